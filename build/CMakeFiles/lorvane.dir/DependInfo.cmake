@@ -1,0 +1,22 @@
+
+# Consider dependencies only in project.
+set(CMAKE_DEPENDS_IN_PROJECT_ONLY OFF)
+
+# The set of languages for which implicit dependencies are needed:
+set(CMAKE_DEPENDS_LANGUAGES
+  )
+
+# The set of dependency files which are needed:
+set(CMAKE_DEPENDS_DEPENDENCY_FILES
+  "/work/main/build/lorvane_autogen/mocs_compilation.cpp" "CMakeFiles/lorvane.dir/lorvane_autogen/mocs_compilation.cpp.o" "gcc" "CMakeFiles/lorvane.dir/lorvane_autogen/mocs_compilation.cpp.o.d"
+  "/work/main/src/app/main.cpp" "CMakeFiles/lorvane.dir/src/app/main.cpp.o" "gcc" "CMakeFiles/lorvane.dir/src/app/main.cpp.o.d"
+  )
+
+# Targets to which this target links.
+set(CMAKE_TARGET_LINKED_INFO_FILES
+  "/work/main/build/CMakeFiles/lorvane_ui.dir/DependInfo.cmake"
+  "/work/main/build/CMakeFiles/lorvane_core.dir/DependInfo.cmake"
+  )
+
+# Fortran module output directory.
+set(CMAKE_Fortran_TARGET_MODULE_DIR "")

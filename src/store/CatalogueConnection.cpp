@@ -1,0 +1,207 @@
+#include "store/CatalogueConnection.h"
+
+#include "store/Schema.h"
+#include "store/StoreError.h"
+#include "store/TextCollation.h"
+#include "store/Statement.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <sqlite3.h>
+
+QString DatabasePath(const QString &programFolder)
+{
+    return QDir(programFolder).filePath(QStringLiteral("lorvane.mdb"));
+}
+
+CatalogueConnection::CatalogueConnection() = default;
+
+CatalogueConnection::~CatalogueConnection()
+{
+    close();
+}
+
+namespace {
+
+QString refusal(const QString &path, const QString &why)
+{
+    return QStringLiteral("Impossibile aprire il catalogo \"%1\": %2.").arg(QDir::toNativeSeparators(path), why);
+}
+
+}  // namespace
+
+void CatalogueConnection::open(const QString &path)
+{
+    close();
+    m_path = path;
+    const QFileInfo info(path);
+    const bool exists = info.exists();
+
+    if (exists) {
+        if (!info.isFile())
+            throw CatalogueOpenError(CatalogueOpenError::Reason::NotADatabase,
+                                     refusal(path, QStringLiteral("non è un file")));
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            throw CatalogueOpenError(CatalogueOpenError::Reason::ReadOnly,
+                                     refusal(path, QStringLiteral("il file non si può leggere")));
+        const QByteArray header = f.read(16);
+        if (header != QByteArray("SQLite format 3\0", 16))
+            throw CatalogueOpenError(CatalogueOpenError::Reason::NotADatabase,
+                                     refusal(path, QStringLiteral("il file non è un catalogo di Lorvane")));
+        if (!info.isWritable() || !QFileInfo(info.absolutePath()).isWritable())
+            throw CatalogueOpenError(
+                CatalogueOpenError::Reason::ReadOnly,
+                refusal(path, QStringLiteral("il file o la sua cartella sono in sola lettura")));
+    }
+
+    const int flags = SQLITE_OPEN_READWRITE | (exists ? 0 : SQLITE_OPEN_CREATE);
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr) != SQLITE_OK) {
+        const QString why = QString::fromUtf8(sqlite3_errmsg(m_db));
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw CatalogueOpenError(exists ? CatalogueOpenError::Reason::Damaged
+                                        : CatalogueOpenError::Reason::CannotCreate,
+                                 refusal(path, why));
+    }
+    try {
+        m_collation = std::make_unique<TextCollation>();
+        configure();
+        if (exists) {
+            checkExistingCatalogue();
+            // Indexes built by another tool used SQLite's own NOCASE; put them in our order.
+            execute(QStringLiteral("REINDEX NOCASE"));
+        } else {
+            Transaction t(*this);
+            for (const QString &statement : CatalogueSchemaStatements())
+                execute(statement);
+            t.commit();
+        }
+    } catch (...) {
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        m_collation.reset();
+        if (!exists)
+            QFile::remove(path);
+        throw;
+    }
+}
+
+void CatalogueConnection::configure()
+{
+    // A stray double-quoted "literal" must fail, not silently name a column.
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    sqlite3_extended_result_codes(m_db, 1);
+    m_collation->registerOn(m_db);
+}
+
+void CatalogueConnection::checkExistingCatalogue()
+{
+    auto damaged = [this](const QString &why) {
+        return CatalogueOpenError(CatalogueOpenError::Reason::Damaged,
+                                  refusal(m_path, QStringLiteral("il file è danneggiato (%1)").arg(why)));
+    };
+    if (sqlite3_db_readonly(m_db, "main") == 1)
+        throw CatalogueOpenError(CatalogueOpenError::Reason::ReadOnly,
+                                 refusal(m_path, QStringLiteral("il file è in sola lettura")));
+    QSet<QString> tables;
+    try {
+        Statement check(m_db, QStringLiteral("PRAGMA quick_check"));
+        if (check.step() && check.text(0) != QLatin1String("ok"))
+            throw damaged(check.text(0));
+        Statement list(m_db, QStringLiteral("SELECT lower(name) FROM sqlite_master WHERE type='table'"));
+        while (list.step())
+            tables.insert(list.text(0));
+    } catch (const CatalogueOpenError &) {
+        throw;
+    } catch (const StoreError &e) {
+        throw damaged(e.message());
+    }
+    QStringList missing;
+    for (const SchemaTable &t : CatalogueSchema()) {
+        if (!tables.contains(t.name.toLower())) {
+            missing << t.name;
+            continue;
+        }
+        QSet<QString> columns;
+        Statement info(m_db, QStringLiteral("PRAGMA table_info(%1)").arg(t.name));
+        while (info.step())
+            columns.insert(info.text(1).toLower());
+        QStringList wanted = t.integerColumns + t.textColumns;
+        if (!t.idColumn.isEmpty())
+            wanted << t.idColumn;
+        for (const QString &c : wanted)
+            if (!columns.contains(c.toLower()))
+                missing << t.name + QLatin1Char('.') + c;
+    }
+    if (!missing.isEmpty())
+        throw CatalogueOpenError(
+            CatalogueOpenError::Reason::MissingTables,
+            refusal(m_path, QStringLiteral("il file non è un catalogo di Lorvane (mancano %1)").arg(missing.join(", "))));
+}
+
+void CatalogueConnection::close()
+{
+    if (!m_db)
+        return;
+    if (m_inTransaction) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        m_inTransaction = false;
+    }
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+    m_collation.reset();
+}
+
+void CatalogueConnection::fail(const QString &what) const
+{
+    throw StoreError(what.isEmpty() ? lastErrorMessage() : what + QStringLiteral(": ") + lastErrorMessage());
+}
+
+QString CatalogueConnection::lastErrorMessage() const
+{
+    return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("catalogo non aperto");
+}
+
+void CatalogueConnection::execute(const QString &sql, const QVariantList &params)
+{
+    if (!m_db)
+        throw StoreError(QStringLiteral("catalogo non aperto"));
+    Statement s(m_db, sql);
+    for (int i = 0; i < params.size(); ++i)
+        s.bind(i + 1, params.at(i));
+    while (s.step()) {
+    }
+}
+
+int CatalogueConnection::changes() const
+{
+    return m_db ? sqlite3_changes(m_db) : 0;
+}
+
+void CatalogueConnection::BeginTrans()
+{
+    if (m_inTransaction)
+        throw StoreError(QStringLiteral("transazione già aperta"));
+    execute(QStringLiteral("BEGIN"));
+    m_inTransaction = true;
+}
+
+void CatalogueConnection::CommitTrans()
+{
+    if (!m_inTransaction)
+        throw StoreError(QStringLiteral("nessuna transazione aperta"));
+    execute(QStringLiteral("COMMIT"));
+    m_inTransaction = false;
+}
+
+void CatalogueConnection::RollbackTrans()
+{
+    if (!m_inTransaction)
+        throw StoreError(QStringLiteral("nessuna transazione aperta"));
+    m_inTransaction = false;
+    execute(QStringLiteral("ROLLBACK"));
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+struct sqlite3;
+class TextCollation;
+
+// Program folder + "/lorvane.mdb".
+QString DatabasePath(const QString &programFolder);
+
+// The one connection to the catalogue file. Opened at start, closed at exit;
+// every model runs its statements on it. Transactions are never nested.
+class CatalogueConnection {
+public:
+    CatalogueConnection();
+    ~CatalogueConnection();
+    CatalogueConnection(const CatalogueConnection &) = delete;
+    CatalogueConnection &operator=(const CatalogueConnection &) = delete;
+
+    // Opens the catalogue at path, creating it with the empty schema when the
+    // file does not exist. A file that exists but is not a usable catalogue is
+    // refused with CatalogueOpenError and is not written to.
+    void open(const QString &path);
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    QString path() const { return m_path; }
+
+    // A statement without rows. Values in params are bound to ?1, ?2 ...
+    void execute(const QString &sql, const QVariantList &params = {});
+    // Rows changed by the last execute.
+    int changes() const;
+
+    void BeginTrans();
+    void CommitTrans();
+    void RollbackTrans();
+    bool inTransaction() const { return m_inTransaction; }
+
+    sqlite3 *handle() const { return m_db; }
+    QString lastErrorMessage() const;
+
+private:
+    void configure();
+    void checkExistingCatalogue();
+    void fail(const QString &what) const;
+
+    sqlite3 *m_db = nullptr;
+    QString m_path;
+    bool m_inTransaction = false;
+    std::unique_ptr<TextCollation> m_collation;
+};
+
+// Rolls back unless committed: for work that spans several statements outside
+// the card editor's own transaction (a cascade, a clean-up).
+class Transaction {
+public:
+    explicit Transaction(CatalogueConnection &connection) : m_connection(connection)
+    {
+        m_connection.BeginTrans();
+    }
+    ~Transaction()
+    {
+        if (!m_done) {
+            try {
+                m_connection.RollbackTrans();
+            } catch (...) {
+            }
+        }
+    }
+    void commit()
+    {
+        m_connection.CommitTrans();
+        m_done = true;
+    }
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+private:
+    CatalogueConnection &m_connection;
+    bool m_done = false;
+};

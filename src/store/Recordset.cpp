@@ -1,0 +1,609 @@
+#include "store/Recordset.h"
+
+#include "store/CatalogueConnection.h"
+#include "store/Statement.h"
+#include "store/StoreError.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace {
+
+enum class Mode { Empty, Keyset, Snapshot };
+
+QString normalised(const QString &sql)
+{
+    QString s = sql.trimmed();
+    while (s.endsWith(QLatin1Char(';')))
+        s = s.chopped(1).trimmed();
+    return s;
+}
+
+const QRegularExpression &bareTableName()
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return re;
+}
+
+const QRegularExpression &singleTableSelect()
+{
+    static const QRegularExpression re(
+        QStringLiteral("^SELECT\\s+(.+?)\\s+FROM\\s+([A-Za-z_][A-Za-z0-9_]*)\\s*((?:WHERE|ORDER\\s+BY)\\b.*)?$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    return re;
+}
+
+const QRegularExpression &statementWithoutRows()
+{
+    static const QRegularExpression re(QStringLiteral("^(UPDATE|DELETE|INSERT)\\b"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
+QVariant parseDefault(const QVariant &dflt)
+{
+    if (dflt.isNull())
+        return {};
+    const QString s = dflt.toString().trimmed();
+    if (s.size() >= 2 && s.startsWith(QLatin1Char('\'')) && s.endsWith(QLatin1Char('\'')))
+        return s.mid(1, s.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+    bool ok = false;
+    const qlonglong n = s.toLongLong(&ok);
+    if (ok)
+        return n;
+    return {};
+}
+
+[[noreturn]] void noCurrentRow()
+{
+    throw StoreError(QStringLiteral("BOF o EOF: nessun record corrente"));
+}
+
+}  // namespace
+
+struct Recordset::Impl {
+    CatalogueConnection &connection;
+    sqlite3 *db;
+    Mode mode = Mode::Empty;
+    bool open = true;
+
+    QString table;     // updatable recordsets
+    QString idColumn;  // INTEGER PRIMARY KEY of the table, if any
+    QString keysSql;
+    Statement rowStmt;
+    std::vector<qint64> keys;
+
+    QString snapshotSql;
+    std::vector<std::vector<QVariant>> rows;
+
+    QStringList names;
+    QStringList originTables;
+    QStringList originColumns;
+    std::vector<QVariant> defaults;  // per result column, for new rows
+    int idField = -1;                // position of the id column in the result
+
+    int pos = -1;
+    bool currentDeleted = false;
+
+    mutable std::vector<QVariant> cache;
+    mutable bool cached = false;
+
+    bool adding = false;
+    bool editing = false;
+    std::vector<QVariant> edit;
+    std::vector<bool> dirty;
+
+    Impl(CatalogueConnection &c) : connection(c), db(c.handle()) {}
+
+    int size() const { return mode == Mode::Keyset ? int(keys.size()) : int(rows.size()); }
+
+    void readColumns(const Statement &s)
+    {
+        names.clear();
+        originTables.clear();
+        originColumns.clear();
+        for (int i = 0; i < s.columnCount(); ++i) {
+            names << QString::fromUtf8(sqlite3_column_name(s.get(), i));
+            const char *t = sqlite3_column_table_name(s.get(), i);
+            const char *c = sqlite3_column_origin_name(s.get(), i);
+            originTables << (t ? QString::fromUtf8(t) : QString());
+            originColumns << (c ? QString::fromUtf8(c) : QString());
+        }
+    }
+
+    void loadKeys()
+    {
+        keys.clear();
+        Statement s(db, keysSql);
+        while (s.step())
+            keys.push_back(sqlite3_column_int64(s.get(), 0));
+        pos = keys.empty() ? -1 : 0;
+        invalidate();
+    }
+
+    void loadSnapshot()
+    {
+        rows.clear();
+        Statement s(db, snapshotSql);
+        readColumns(s);
+        const int n = s.columnCount();
+        while (s.step()) {
+            std::vector<QVariant> row(n);
+            for (int i = 0; i < n; ++i)
+                row[i] = s.value(i);
+            rows.push_back(std::move(row));
+        }
+        pos = rows.empty() ? -1 : 0;
+        invalidate();
+    }
+
+    void invalidate()
+    {
+        cached = false;
+        currentDeleted = false;
+    }
+
+    bool atRow() const { return adding || (pos >= 0 && pos < size() && !currentDeleted); }
+
+    const std::vector<QVariant> &current() const
+    {
+        if (adding || editing)
+            return edit;
+        if (!atRow())
+            noCurrentRow();
+        if (mode == Mode::Snapshot)
+            return rows[pos];
+        if (!cached) {
+            Statement &s = const_cast<Statement &>(rowStmt);
+            s.reset();
+            sqlite3_bind_int64(s.get(), 1, keys[pos]);
+            if (!s.step()) {
+                s.reset();
+                throw StoreError(QStringLiteral("Il record è stato eliminato"));
+            }
+            const int n = s.columnCount();
+            cache.resize(n);
+            for (int i = 0; i < n; ++i)
+                cache[i] = s.value(i);
+            s.reset();
+            cached = true;
+        }
+        return cache;
+    }
+
+    int indexOf(const QString &name) const
+    {
+        for (int i = 0; i < names.size(); ++i)
+            if (names[i].compare(name, Qt::CaseInsensitive) == 0)
+                return i;
+        const int dot = name.indexOf(QLatin1Char('.'));
+        if (dot > 0) {
+            const QString t = name.left(dot);
+            const QString c = name.mid(dot + 1);
+            for (int i = 0; i < names.size(); ++i)
+                if (originTables[i].compare(t, Qt::CaseInsensitive) == 0
+                    && (originColumns[i].compare(c, Qt::CaseInsensitive) == 0
+                        || names[i].compare(c, Qt::CaseInsensitive) == 0))
+                    return i;
+            if (mode == Mode::Keyset && t.compare(table, Qt::CaseInsensitive) == 0)
+                return indexOf(c);
+        }
+        return -1;
+    }
+
+    int requireIndex(const QString &name) const
+    {
+        const int i = indexOf(name);
+        if (i < 0)
+            throw StoreError(QStringLiteral("Elemento non trovato nell'insieme: %1").arg(name));
+        return i;
+    }
+
+    void requireUpdatable() const
+    {
+        if (mode != Mode::Keyset)
+            throw StoreError(QStringLiteral("Il recordset non è aggiornabile"));
+    }
+
+    qint64 predictedId() const
+    {
+        qint64 next = 1;
+        {
+            Statement s(db, QStringLiteral("SELECT max(rowid) FROM %1").arg(table));
+            if (s.step())
+                next = std::max<qint64>(next, sqlite3_column_int64(s.get(), 0) + 1);
+        }
+        Statement seq(db, QStringLiteral("SELECT name FROM sqlite_master WHERE name='sqlite_sequence'"));
+        if (seq.step()) {
+            Statement s(db, QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name=?1 COLLATE NOCASE"));
+            s.bind(1, table);
+            if (s.step())
+                next = std::max<qint64>(next, sqlite3_column_int64(s.get(), 0) + 1);
+        }
+        return next;
+    }
+
+    // Columns of the result that are columns of the table, so can be written.
+    bool writable(int i) const { return !originColumns[i].isEmpty(); }
+
+    void update()
+    {
+        if (!adding && !editing)
+            return;
+        if (adding) {
+            QStringList cols, marks;
+            QVariantList values;
+            for (int i = 0; i < names.size(); ++i) {
+                if (!writable(i) || (edit[i].isNull() && !dirty[i]))
+                    continue;
+                cols << originColumns[i];
+                values << edit[i];
+                marks << QStringLiteral("?%1").arg(values.size());
+            }
+            const QString sql = cols.isEmpty()
+                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(','), marks.join(','));
+            connection.execute(sql, values);
+            keys.push_back(sqlite3_last_insert_rowid(db));
+            pos = int(keys.size()) - 1;
+        } else {
+            QStringList sets;
+            QVariantList values;
+            for (int i = 0; i < names.size(); ++i) {
+                if (!dirty[i])
+                    continue;
+                values << edit[i];
+                sets << QStringLiteral("%1=?%2").arg(originColumns[i]).arg(values.size());
+            }
+            if (!sets.isEmpty()) {
+                values << QVariant(qlonglong(keys[pos]));
+                connection.execute(QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?%3")
+                                       .arg(table, sets.join(','))
+                                       .arg(values.size()),
+                                   values);
+            }
+        }
+        adding = false;
+        editing = false;
+        invalidate();
+    }
+
+    void beforeMove()
+    {
+        if (adding || editing)
+            update();
+    }
+};
+
+Recordset::Recordset(CatalogueConnection &connection, const QString &sql) : d(std::make_unique<Impl>(connection))
+{
+    if (!connection.isOpen())
+        throw StoreError(QStringLiteral("catalogo non aperto"));
+    QString s = normalised(sql);
+    if (statementWithoutRows().match(s).hasMatch()) {
+        connection.execute(s);
+        d->mode = Mode::Empty;
+        return;
+    }
+    if (bareTableName().match(s).hasMatch())
+        s = QStringLiteral("SELECT * FROM ") + s;
+
+    const QRegularExpressionMatch m = singleTableSelect().match(s);
+    const QString cols = m.hasMatch() ? m.captured(1).trimmed() : QString();
+    const bool simple = m.hasMatch() && !cols.contains(QLatin1Char('('))
+        && !cols.startsWith(QLatin1String("DISTINCT"), Qt::CaseInsensitive);
+    if (simple) {
+        d->mode = Mode::Keyset;
+        d->table = m.captured(2);
+        const QString rest = m.captured(3);
+        d->keysSql = QStringLiteral("SELECT %1.rowid FROM %1 %2").arg(d->table, rest);
+        d->rowStmt.prepare(d->db, QStringLiteral("SELECT %1 FROM %2 WHERE %2.rowid=?1").arg(cols, d->table));
+        d->readColumns(d->rowStmt);
+
+        QHash<QString, QVariant> defaults;
+        Statement info(d->db, QStringLiteral("PRAGMA table_info(%1)").arg(d->table));
+        while (info.step()) {
+            const QString name = info.text(1).toLower();
+            defaults.insert(name, parseDefault(info.value(4)));
+            if (sqlite3_column_int(info.get(), 5) == 1
+                && info.text(2).compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
+                d->idColumn = info.text(1);
+        }
+        d->defaults.resize(d->names.size());
+        for (int i = 0; i < d->names.size(); ++i) {
+            d->defaults[i] = defaults.value(d->originColumns[i].toLower());
+            if (!d->idColumn.isEmpty() && d->originColumns[i].compare(d->idColumn, Qt::CaseInsensitive) == 0)
+                d->idField = i;
+        }
+        d->loadKeys();
+    } else {
+        d->mode = Mode::Snapshot;
+        d->snapshotSql = s;
+        d->loadSnapshot();
+    }
+}
+
+Recordset::~Recordset() = default;
+
+int Recordset::RecordCount() const { return d->size(); }
+
+bool Recordset::BOF() const
+{
+    if (d->adding)
+        return false;
+    return d->size() == 0 || d->pos < 0;
+}
+
+bool Recordset::isEOF() const
+{
+    if (d->adding)
+        return false;
+    return d->size() == 0 || d->pos >= d->size();
+}
+
+void Recordset::MoveFirst()
+{
+    d->beforeMove();
+    d->pos = d->size() == 0 ? -1 : 0;
+    d->invalidate();
+}
+
+void Recordset::MoveLast()
+{
+    d->beforeMove();
+    d->pos = d->size() - 1;
+    d->invalidate();
+}
+
+void Recordset::MoveNext()
+{
+    d->beforeMove();
+    if (d->currentDeleted) {
+        // The deleted row's key is gone; the row after it now stands at pos.
+        d->invalidate();
+        return;
+    }
+    if (isEOF())
+        throw StoreError(QStringLiteral("EOF: impossibile spostarsi oltre l'ultimo record"));
+    ++d->pos;
+    d->invalidate();
+}
+
+void Recordset::MovePrevious()
+{
+    d->beforeMove();
+    if (!d->currentDeleted && BOF())
+        throw StoreError(QStringLiteral("BOF: impossibile spostarsi prima del primo record"));
+    d->pos = std::max(-1, d->pos - 1);
+    d->invalidate();
+}
+
+void Recordset::Move(int rows)
+{
+    d->beforeMove();
+    int target = d->pos + rows;
+    if (d->currentDeleted && rows > 0)
+        target -= 1;
+    if (d->size() == 0)
+        target = -1;
+    d->pos = std::clamp(target, -1, d->size());
+    d->invalidate();
+}
+
+int Recordset::AbsolutePosition() const
+{
+    if (d->adding)
+        return -1;
+    if (BOF())
+        return -2;
+    if (isEOF())
+        return -3;
+    return d->pos + 1;
+}
+
+bool Recordset::Find(const QString &criterion)
+{
+    const int eq = criterion.indexOf(QLatin1Char('='));
+    if (eq <= 0)
+        throw StoreError(QStringLiteral("Criterio di ricerca non valido: %1").arg(criterion));
+    const QString column = criterion.left(eq).trimmed();
+    QString value = criterion.mid(eq + 1).trimmed();
+    if (value.size() >= 2 && (value.startsWith(QLatin1Char('\'')) || value.startsWith(QLatin1Char('#')))
+        && value.endsWith(value.at(0)))
+        value = value.mid(1, value.size() - 2);
+    const int col = d->requireIndex(column);
+    d->beforeMove();
+    bool numeric = false;
+    const qlonglong number = value.toLongLong(&numeric);
+
+    int start = d->currentDeleted ? d->pos : d->pos + 1;
+    start = std::max(start, 0);
+    for (int i = start; i < d->size(); ++i) {
+        bool match;
+        if (d->mode == Mode::Keyset && col == d->idField) {
+            match = numeric && d->keys[i] == number;
+        } else {
+            d->pos = i;
+            d->invalidate();
+            QVariant v;
+            try {
+                v = d->current()[col];
+            } catch (const StoreError &) {
+                continue;  // a row deleted meanwhile matches nothing
+            }
+            if (numeric && (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Double))
+                match = v.toLongLong() == number;
+            else
+                match = !v.isNull() && v.toString().compare(value, Qt::CaseInsensitive) == 0;
+        }
+        if (match) {
+            d->pos = i;
+            d->invalidate();
+            return true;
+        }
+    }
+    d->pos = d->size();
+    d->invalidate();
+    return false;
+}
+
+void Recordset::Requery()
+{
+    d->adding = false;
+    d->editing = false;
+    if (d->mode == Mode::Keyset)
+        d->loadKeys();
+    else if (d->mode == Mode::Snapshot)
+        d->loadSnapshot();
+}
+
+void Recordset::Close()
+{
+    d->adding = false;
+    d->editing = false;
+    d->keys.clear();
+    d->rows.clear();
+    d->pos = -1;
+    d->open = false;
+    d->rowStmt = Statement();
+}
+
+void Recordset::AddNew()
+{
+    d->requireUpdatable();
+    d->beforeMove();
+    d->edit = d->defaults;
+    d->dirty.assign(d->names.size(), false);
+    if (d->idField >= 0)
+        d->edit[d->idField] = QVariant(qlonglong(d->predictedId()));
+    d->adding = true;
+}
+
+void Recordset::Update()
+{
+    d->requireUpdatable();
+    d->update();
+}
+
+void Recordset::CancelUpdate()
+{
+    d->adding = false;
+    d->editing = false;
+    d->invalidate();
+}
+
+void Recordset::Delete()
+{
+    d->requireUpdatable();
+    if (d->adding) {
+        CancelUpdate();
+        return;
+    }
+    if (!d->atRow())
+        noCurrentRow();
+    d->editing = false;
+    d->connection.execute(QStringLiteral("DELETE FROM %1 WHERE rowid=?1").arg(d->table),
+                          {QVariant(qlonglong(d->keys[d->pos]))});
+    d->keys.erase(d->keys.begin() + d->pos);
+    d->cached = false;
+    d->currentDeleted = true;
+}
+
+bool Recordset::isUpdatable() const { return d->mode == Mode::Keyset; }
+bool Recordset::isAdding() const { return d->adding; }
+int Recordset::fieldCount() const { return int(d->names.size()); }
+QString Recordset::fieldName(int index) const { return d->names.value(index); }
+
+QVariant Recordset::field(const QString &name) const
+{
+    return d->current()[d->requireIndex(name)];
+}
+
+QVariant Recordset::field(int index) const
+{
+    const auto &row = d->current();
+    if (index < 0 || index >= int(row.size()))
+        throw StoreError(QStringLiteral("Elemento non trovato nell'insieme: %1").arg(index));
+    return row[index];
+}
+
+namespace {
+QString asText(const QVariant &v)
+{
+    if (v.isNull())
+        throw StoreError(QStringLiteral("Uso non valido di Null"));
+    return v.toString();
+}
+}  // namespace
+
+QString Recordset::text(const QString &name) const { return asText(field(name)); }
+QString Recordset::text(int index) const { return asText(field(index)); }
+
+qint32 Recordset::integer(const QString &name) const
+{
+    const QVariant v = field(name);
+    bool ok = false;
+    const qlonglong n = v.toLongLong(&ok);
+    if (!ok)
+        throw StoreError(QStringLiteral("Valore non numerico in %1").arg(name));
+    return qint32(n);
+}
+
+void Recordset::setField(const QString &name, const QVariant &value)
+{
+    setField(d->requireIndex(name), value);
+}
+
+void Recordset::setField(int index, const QVariant &value)
+{
+    d->requireUpdatable();
+    if (index < 0 || index >= d->names.size())
+        throw StoreError(QStringLiteral("Elemento non trovato nell'insieme: %1").arg(index));
+    if (!d->writable(index))
+        throw StoreError(QStringLiteral("Il campo %1 non è aggiornabile").arg(d->names[index]));
+    if (!d->adding && !d->editing) {
+        d->edit = d->current();
+        d->dirty.assign(d->names.size(), false);
+        d->editing = true;
+    }
+    d->edit[index] = value;
+    d->dirty[index] = true;
+}
+
+std::unique_ptr<Recordset> OpenRecordset(CatalogueConnection &connection, const QString &sql)
+{
+    return std::make_unique<Recordset>(connection, sql);
+}
+
+void FillListFromQuery(CatalogueConnection &connection, const QString &sql, const QString &column,
+                       QStringList &list)
+{
+    // Read-only and walked once: stepping the statement gives the same rows in
+    // the same order as a recordset, without a look-up per row.
+    QString s = normalised(sql);
+    if (bareTableName().match(s).hasMatch())
+        s = QStringLiteral("SELECT * FROM ") + s;
+    if (!connection.isOpen())
+        throw StoreError(QStringLiteral("catalogo non aperto"));
+    Statement stmt(connection.handle(), s);
+    int col = -1;
+    for (int i = 0; i < stmt.columnCount(); ++i)
+        if (QString::fromUtf8(sqlite3_column_name(stmt.get(), i)).compare(column, Qt::CaseInsensitive) == 0)
+            col = i;
+    for (;;) {
+        try {
+            if (!stmt.step())
+                break;
+        } catch (const StoreError &) {
+            break;
+        }
+        if (col >= 0 && sqlite3_column_type(stmt.get(), col) != SQLITE_NULL)
+            list << stmt.text(col);
+    }
+}
+
+void FillComboFromQuery(CatalogueConnection &connection, const QString &sql, const QString &column,
+                        QStringList &list)
+{
+    FillListFromQuery(connection, sql, column, list);
+}

@@ -1,0 +1,78 @@
+#include "store/Schema.h"
+
+namespace {
+
+const QStringList kCardCore = {"Resp", "LuogoPub", "Collocazione", "Note", "Soggetto", "Cdd", "Abstract"};
+
+SchemaTable card(const QString &name, const QString &id, const QStringList &texts)
+{
+    return {name, id, {"IdClassificazione"}, {-1}, texts, {"IdClassificazione"}};
+}
+
+SchemaTable link(const QString &name, const QString &owner, const QString &other)
+{
+    // A surrogate id of its own, so that a link row has a stable key.
+    return {name, "Id", {owner, other}, {0, 0}, {}, {owner, other}};
+}
+
+}  // namespace
+
+const std::vector<SchemaTable> &CatalogueSchema()
+{
+    static const std::vector<SchemaTable> tables = {
+        {"Classificazione", "IdClassificazione", {"IdGenitore"}, {0}, {"Descrizione"}, {"IdGenitore", "Descrizione"}},
+        card("Libri", "IdLibro",
+             {"Titolo", "TitoloRIC", "TitoloStampa", "ComplementoTitolo", "TitoloParallelo", "Resp", "Edizione",
+              "LuogoPub", "AnnoPub", "Editore", "Descrizione", "Serie", "AnnoEdizione", "Isbn", "Note",
+              "Collocazione", "AutorePers", "AutoreEnte", "TitoloUniforme", "Coautore", "Curatore",
+              "Commentatore", "Traduttore", "AutoreEnte2", "TitoloUniforme2", "Soggetto", "Cdd", "Abstract"}),
+        card("Riviste", "IdRivista",
+             {"Titolo", "TitoloRIC", "TitoloStampa", "LuogoPub", "Numerazione", "Resp", "Consistenza",
+              "Collocazione", "Issn", "Note", "Soggetto", "Cdd", "Abstract"}),
+        card("Nbm", "IdNbm",
+             {"Titolo", "TitoloRIC", "TitoloStampa", "TipoMateriale", "CompTitolo", "Resp", "Edizione", "LuogoPub",
+              "AnnoPub", "Editore", "DescrMateriale", "Serie", "Note", "Collocazione", "Soggetto", "Cdd",
+              "Abstract"}),
+        card("LettGrigia", "IdLettGrigia",
+             {"TitoloPrin", "TitoloRIC", "TitoloStampa", "TitoloPar", "CompTitolo", "Resp", "Edizione", "TipoDoc",
+              "LuogoPub", "AnnoPub", "Editore", "Lingua", "Collocazione", "Note", "Soggetto", "Cdd", "Abstract"}),
+        {"Capitoli", "IdCapitoli", {}, {},
+         {"Autore", "Enti", "Intestazione", "TitoloParallelo", "Soggetti", "Abstract", "Note"}, {}},
+        {"Articoli", "IdArticoli", {}, {},
+         {"Autore", "Intestazione", "Titolo", "DataPub", "Consistenza", "Soggetti", "Abstract", "Note"}, {}},
+        {"Descrittori", "IDDescrittore", {}, {}, {"Descrizione"}, {"Descrizione"}},
+        {"Thesaurus", "IDThesaurus", {}, {}, {"Descrizione"}, {"Descrizione"}},
+        link("Libri_Descrittori", "IdLibro", "IDDescrittore"),
+        link("Libri_Thesaurus", "IdLibro", "IDThesaurus"),
+        link("Riviste_Descrittori", "IdRivista", "IDDescrittore"),
+        link("Riviste_Thesaurus", "IdRivista", "IDThesaurus"),
+        link("Nbm_Descrittori", "IdNbm", "IDDescrittore"),
+        link("Nbm_Thesaurus", "IdNbm", "IDThesaurus"),
+        link("LettGrigia_Descrittori", "IdLettGrigia", "IDDescrittore"),
+        link("LettGrigia_Thesaurus", "IdLettGrigia", "IDThesaurus"),
+        link("Capitoli_DescrMinori", "IdCapitoli", "IDDescrittore"),
+        link("Articoli_DescrMinori", "IdArticoli", "IDDescrittore"),
+        link("Libri_Capitoli", "IdLibro", "IdCapitoli"),
+        link("Riviste_Articoli", "IdRivista", "IdArticoli"),
+        {"tmp", {}, {}, {}, {"riga0", "riga1", "riga2", "riga5"}, {}},
+    };
+    return tables;
+}
+
+QStringList CatalogueSchemaStatements()
+{
+    QStringList out;
+    for (const SchemaTable &t : CatalogueSchema()) {
+        QStringList cols;
+        if (!t.idColumn.isEmpty())
+            cols << t.idColumn + " INTEGER PRIMARY KEY AUTOINCREMENT";
+        for (int i = 0; i < t.integerColumns.size(); ++i)
+            cols << QStringLiteral("%1 INTEGER DEFAULT %2").arg(t.integerColumns[i]).arg(t.integerDefaults[i]);
+        for (const QString &c : t.textColumns)
+            cols << c + " TEXT NOT NULL DEFAULT '' COLLATE NOCASE";
+        out << QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, cols.join(", "));
+        for (const QString &c : t.indexes)
+            out << QStringLiteral("CREATE INDEX %1_%2 ON %1 (%2)").arg(t.name, c);
+    }
+    return out;
+}

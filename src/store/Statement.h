@@ -1,0 +1,112 @@
+#pragma once
+
+#include "store/StoreError.h"
+
+#include <QString>
+#include <QVariant>
+#include <sqlite3.h>
+
+// A prepared statement, finalized when it goes out of scope. Internal to the store.
+class Statement {
+public:
+    Statement() = default;
+    Statement(sqlite3 *db, const QString &sql) { prepare(db, sql); }
+    ~Statement() { sqlite3_finalize(m_stmt); }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+    Statement(Statement &&o) noexcept : m_db(o.m_db), m_stmt(o.m_stmt) { o.m_stmt = nullptr; }
+    Statement &operator=(Statement &&o) noexcept
+    {
+        if (this != &o) {
+            sqlite3_finalize(m_stmt);
+            m_db = o.m_db;
+            m_stmt = o.m_stmt;
+            o.m_stmt = nullptr;
+        }
+        return *this;
+    }
+
+    void prepare(sqlite3 *db, const QString &sql)
+    {
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        m_db = db;
+        const QByteArray utf8 = sql.toUtf8();
+        const char *tail = nullptr;
+        if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_stmt, &tail) != SQLITE_OK)
+            throw StoreError(QString::fromUtf8(sqlite3_errmsg(db)));
+        // A second statement after the first would be silently dropped.
+        while (tail && *tail && (*tail == ' ' || *tail == ';' || *tail == '\n' || *tail == '\r' || *tail == '\t'))
+            ++tail;
+        if (tail && *tail)
+            throw StoreError(QStringLiteral("una sola istruzione alla volta"));
+        if (!m_stmt)
+            throw StoreError(QStringLiteral("istruzione vuota"));
+    }
+
+    // True while a row is available.
+    bool step()
+    {
+        const int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc == SQLITE_DONE)
+            return false;
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
+        sqlite3_reset(m_stmt);
+        throw StoreError(msg);
+    }
+    void reset() { sqlite3_reset(m_stmt); }
+
+    void bind(int index, const QVariant &v)
+    {
+        int rc = SQLITE_OK;
+        if (!v.isValid() || v.isNull()) {
+            rc = sqlite3_bind_null(m_stmt, index);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+            case QMetaType::UInt:
+            case QMetaType::Short:
+            case QMetaType::Bool:
+                rc = sqlite3_bind_int64(m_stmt, index, v.toLongLong());
+                break;
+            case QMetaType::Double:
+                rc = sqlite3_bind_double(m_stmt, index, v.toDouble());
+                break;
+            default: {
+                const QByteArray t = v.toString().toUtf8();
+                rc = sqlite3_bind_text(m_stmt, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            throw StoreError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+    }
+
+    int columnCount() const { return sqlite3_column_count(m_stmt); }
+    QString text(int col) const
+    {
+        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, col));
+        return QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, col));
+    }
+    QVariant value(int col) const
+    {
+        switch (sqlite3_column_type(m_stmt, col)) {
+        case SQLITE_INTEGER:
+            return QVariant(qlonglong(sqlite3_column_int64(m_stmt, col)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(m_stmt, col));
+        case SQLITE_NULL:
+            return QVariant();
+        default:
+            return QVariant(text(col));
+        }
+    }
+    sqlite3_stmt *get() const { return m_stmt; }
+
+private:
+    sqlite3 *m_db = nullptr;
+    sqlite3_stmt *m_stmt = nullptr;
+};

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "shell/UserPrompt.h"
+
+#include <QStringList>
+#include <QTest>
+#include <deque>
+
+// Answers the models' questions from a script and records every text shown.
+// A question or notice that the script did not expect fails the test.
+class ScriptedPrompt : public UserPrompt {
+public:
+    struct Shown {
+        bool isQuestion;
+        QString text;
+        QString title;
+        Icon icon;
+    };
+
+    // Expect a notice (OK only) with this exact text and title.
+    void expectNotice(const QString &text, const QString &title = Titles::App)
+    {
+        m_script.push_back({false, text, title, false});
+    }
+    // Expect a question with this exact text and title, answered Yes or No.
+    void expectQuestion(const QString &text, const QString &title, bool answerYes)
+    {
+        m_script.push_back({true, text, title, answerYes});
+    }
+
+    void notice(const QString &text, const QString &title, Icon icon) override
+    {
+        m_shown.push_back({false, text, title, icon});
+        check(false, text, title);
+    }
+    bool question(const QString &text, const QString &title, Icon icon) override
+    {
+        m_shown.push_back({true, text, title, icon});
+        return check(true, text, title);
+    }
+
+    const std::vector<Shown> &shown() const { return m_shown; }
+    bool scriptDone() const { return m_script.empty(); }
+    int pending() const { return int(m_script.size()); }
+    QStringList unexpected() const { return m_unexpected; }
+
+private:
+    struct Step {
+        bool isQuestion;
+        QString text;
+        QString title;
+        bool answer;
+    };
+
+    bool check(bool isQuestion, const QString &text, const QString &title)
+    {
+        if (m_script.empty()) {
+            m_unexpected << text;
+            QTest::qFail(qPrintable(QStringLiteral("unexpected message: ") + text), __FILE__, __LINE__);
+            return false;
+        }
+        const Step step = m_script.front();
+        m_script.pop_front();
+        if (step.isQuestion != isQuestion || step.text != text || step.title != title) {
+            m_unexpected << text;
+            QTest::qFail(qPrintable(QStringLiteral("expected \"%1\" [%2], shown \"%3\" [%4]")
+                                        .arg(step.text, step.title, text, title)),
+                         __FILE__, __LINE__);
+        }
+        return step.answer;
+    }
+
+    std::deque<Step> m_script;
+    std::vector<Shown> m_shown;
+    QStringList m_unexpected;
+};

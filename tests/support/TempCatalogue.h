@@ -1,0 +1,27 @@
+#pragma once
+
+#include "store/CatalogueConnection.h"
+#include "store/Recordset.h"
+
+#include <QTemporaryDir>
+
+// A fresh catalogue file in its own temporary folder, opened.
+struct TempCatalogue {
+    QTemporaryDir dir;
+    CatalogueConnection db;
+
+    TempCatalogue() { db.open(path()); }
+    QString path() const { return dir.filePath(QStringLiteral("lorvane.mdb")); }
+
+    // Runs a statement and returns the first column of its first row as an integer.
+    qint64 scalar(const QString &sql)
+    {
+        auto rs = OpenRecordset(db, sql);
+        return rs->isEOF() ? 0 : rs->field(0).toLongLong();
+    }
+    qint64 insert(const QString &sql)
+    {
+        db.execute(sql);
+        return scalar(QStringLiteral("SELECT last_insert_rowid()"));
+    }
+};
