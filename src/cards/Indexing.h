@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class CatalogueConnection;
+class VarGlobal;
+
+// One vocabulary of one owner's editor (a card, a chapter, an article):
+// the term picker (every term of the vocabulary plus the text being typed),
+// the owner's term list, and the hidden list of terms removed and not yet written.
+// One implementation serves the six owners and both vocabularies.
+class TermIndex : public QObject {
+    Q_OBJECT
+public:
+    enum class Vocabulary { Descriptors, Thesaurus };
+
+    TermIndex(VarGlobal &vars, Vocabulary vocabulary, QObject *parent = nullptr);
+
+    Vocabulary vocabulary() const { return m_vocabulary; }
+
+    // Picker: filled once when the editor opens; then shows its first entry.
+    void loadPicker();
+    const QStringList &pickerEntries() const { return m_picker; }
+    QString pickerText() const { return m_pickerText; }
+    void setPickerText(const QString &text);
+    // A new term goes to its sorted place (descriptors) or to the end (thesaurus).
+    void addPickerEntry(const QString &text);
+
+    // Term list of the owner being shown; selection from 0, -1 for none.
+    const QStringList &terms() const { return m_terms; }
+    int selectedTerm() const { return m_selected; }
+    void setSelectedTerm(int row);
+    const QStringList &removed() const { return m_removed; }
+
+    // The owner's terms, in Descrizione order, from its link table.
+    void loadTerms(const QString &linkTable, const QString &ownerColumn, const QString &ownerId);
+    void clearTerms();
+
+    // The "Aggiungi" and "Rimuovi" buttons.
+    void Aggiungi();
+    void Rimuovi();
+
+    // For the chapter and article dialogs: a descriptor created here is also
+    // added to the owning card's picker.
+    void setOwnerPicker(TermIndex *ownerPicker) { m_ownerPicker = ownerPicker; }
+
+    // Removals first, then additions, for the owner with this id.
+    void saveLinks(const QString &linkTable, const QString &ownerColumn, qint32 ownerId);
+
+signals:
+    void pickerChanged();
+    void termsChanged();
+
+private:
+    VarGlobal &m_vars;
+    Vocabulary m_vocabulary;
+    QStringList m_picker;
+    QString m_pickerText;
+    QStringList m_terms;
+    QStringList m_removed;
+    int m_selected = -1;
+    TermIndex *m_ownerPicker = nullptr;
+};
+
+// Id of the term whose text equals the trimmed text (letter case ignored), 0 when none.
+qint32 FindDescriptorId(CatalogueConnection &connection, const QString &text);
+qint32 FindThesaurusId(CatalogueConnection &connection, const QString &text);
+
+// Make sure the picker's trimmed text exists in the vocabulary, asking before creating it.
+void EnsureDescriptor(TermIndex &picker);
+void EnsureThesaurusTerm(TermIndex &picker);
+void EnsureMinorDescriptor(TermIndex &dialogPicker, TermIndex &cardPicker);
+
+// Write one owner's links: removals first, then additions; nothing else is touched.
+// A term with no vocabulary row gets no link.
+void SaveDescriptorLinks(CatalogueConnection &connection, const QString &linkTable, const QStringList &terms,
+                         const QString &ownerColumn, qint32 ownerId, const QStringList &removed);
+void SaveThesaurusLinks(CatalogueConnection &connection, const QString &linkTable, const QStringList &terms,
+                        const QString &ownerColumn, qint32 ownerId, const QStringList &removed);
