@@ -14,6 +14,7 @@ set(CMAKE_DEPENDS_DEPENDENCY_FILES
   "/work/main/src/store/Schema.cpp" "CMakeFiles/lorvane_core.dir/src/store/Schema.cpp.o" "gcc" "CMakeFiles/lorvane_core.dir/src/store/Schema.cpp.o.d"
   "/work/main/src/store/SqlLiteral.cpp" "CMakeFiles/lorvane_core.dir/src/store/SqlLiteral.cpp.o" "gcc" "CMakeFiles/lorvane_core.dir/src/store/SqlLiteral.cpp.o.d"
   "/work/main/src/store/TextCollation.cpp" "CMakeFiles/lorvane_core.dir/src/store/TextCollation.cpp.o" "gcc" "CMakeFiles/lorvane_core.dir/src/store/TextCollation.cpp.o.d"
+  "/work/main/src/tree/ClassificationFilter.cpp" "CMakeFiles/lorvane_core.dir/src/tree/ClassificationFilter.cpp.o" "gcc" "CMakeFiles/lorvane_core.dir/src/tree/ClassificationFilter.cpp.o.d"
   )
 
 # Targets to which this target links.

@@ -153,6 +153,20 @@ CMakeFiles/lorvane_core.dir/src/store/TextCollation.cpp.s: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/lorvane_core.dir/src/store/TextCollation.cpp.s"
 	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/src/store/TextCollation.cpp -o CMakeFiles/lorvane_core.dir/src/store/TextCollation.cpp.s
 
+CMakeFiles/lorvane_core.dir/src/tree/ClassificationFilter.cpp.o: CMakeFiles/lorvane_core.dir/flags.make
+CMakeFiles/lorvane_core.dir/src/tree/ClassificationFilter.cpp.o: /work/main/src/tree/ClassificationFilter.cpp
+CMakeFiles/lorvane_core.dir/src/tree/ClassificationFilter.cpp.o: CMakeFiles/lorvane_core.dir/compiler_depend.ts
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build/CMakeFiles --progress-num=$(CMAKE_PROGRESS_7) "Building CXX object CMakeFiles/lorvane_core.dir/src/tree/ClassificationFilter.cpp.o"
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/lorvane_core.dir/src/tree/ClassificationFilter.cpp.o -MF CMakeFiles/lorvane_core.dir/src/tree/ClassificationFilter.cpp.o.d -o CMakeFiles/lorvane_core.dir/src/tree/ClassificationFilter.cpp.o -c /work/main/src/tree/ClassificationFilter.cpp
+
+CMakeFiles/lorvane_core.dir/src/tree/ClassificationFilter.cpp.i: cmake_force
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/lorvane_core.dir/src/tree/ClassificationFilter.cpp.i"
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/src/tree/ClassificationFilter.cpp > CMakeFiles/lorvane_core.dir/src/tree/ClassificationFilter.cpp.i
+
+CMakeFiles/lorvane_core.dir/src/tree/ClassificationFilter.cpp.s: cmake_force
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/lorvane_core.dir/src/tree/ClassificationFilter.cpp.s"
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/src/tree/ClassificationFilter.cpp -o CMakeFiles/lorvane_core.dir/src/tree/ClassificationFilter.cpp.s
+
 # Object files for target lorvane_core
 lorvane_core_OBJECTS = \
 "CMakeFiles/lorvane_core.dir/lorvane_core_autogen/mocs_compilation.cpp.o" \
@@ -160,7 +174,8 @@ lorvane_core_OBJECTS = \
 "CMakeFiles/lorvane_core.dir/src/store/Recordset.cpp.o" \
 "CMakeFiles/lorvane_core.dir/src/store/Schema.cpp.o" \
 "CMakeFiles/lorvane_core.dir/src/store/SqlLiteral.cpp.o" \
-"CMakeFiles/lorvane_core.dir/src/store/TextCollation.cpp.o"
+"CMakeFiles/lorvane_core.dir/src/store/TextCollation.cpp.o" \
+"CMakeFiles/lorvane_core.dir/src/tree/ClassificationFilter.cpp.o"
 
 # External object files for target lorvane_core
 lorvane_core_EXTERNAL_OBJECTS =
@@ -171,9 +186,10 @@ liblorvane_core.a: CMakeFiles/lorvane_core.dir/src/store/Recordset.cpp.o
 liblorvane_core.a: CMakeFiles/lorvane_core.dir/src/store/Schema.cpp.o
 liblorvane_core.a: CMakeFiles/lorvane_core.dir/src/store/SqlLiteral.cpp.o
 liblorvane_core.a: CMakeFiles/lorvane_core.dir/src/store/TextCollation.cpp.o
+liblorvane_core.a: CMakeFiles/lorvane_core.dir/src/tree/ClassificationFilter.cpp.o
 liblorvane_core.a: CMakeFiles/lorvane_core.dir/build.make
 liblorvane_core.a: CMakeFiles/lorvane_core.dir/link.txt
-	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --bold --progress-dir=/work/main/build/CMakeFiles --progress-num=$(CMAKE_PROGRESS_7) "Linking CXX static library liblorvane_core.a"
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --bold --progress-dir=/work/main/build/CMakeFiles --progress-num=$(CMAKE_PROGRESS_8) "Linking CXX static library liblorvane_core.a"
 	$(CMAKE_COMMAND) -P CMakeFiles/lorvane_core.dir/cmake_clean_target.cmake
 	$(CMAKE_COMMAND) -E cmake_link_script CMakeFiles/lorvane_core.dir/link.txt --verbose=$(VERBOSE)
 

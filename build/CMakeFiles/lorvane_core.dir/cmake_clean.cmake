@@ -14,6 +14,8 @@ file(REMOVE_RECURSE
   "CMakeFiles/lorvane_core.dir/src/store/SqlLiteral.cpp.o.d"
   "CMakeFiles/lorvane_core.dir/src/store/TextCollation.cpp.o"
   "CMakeFiles/lorvane_core.dir/src/store/TextCollation.cpp.o.d"
+  "CMakeFiles/lorvane_core.dir/src/tree/ClassificationFilter.cpp.o"
+  "CMakeFiles/lorvane_core.dir/src/tree/ClassificationFilter.cpp.o.d"
   "liblorvane_core.a"
   "liblorvane_core.pdb"
 )

@@ -8,7 +8,6 @@ set(CMAKE_DEPENDS_LANGUAGES
 
 # The set of dependency files which are needed:
 set(CMAKE_DEPENDS_DEPENDENCY_FILES
-  "/work/main/build/lorvane_ui_autogen/3YJK5W5UP7/qrc_resources.cpp" "CMakeFiles/lorvane_ui.dir/lorvane_ui_autogen/3YJK5W5UP7/qrc_resources.cpp.o" "gcc" "CMakeFiles/lorvane_ui.dir/lorvane_ui_autogen/3YJK5W5UP7/qrc_resources.cpp.o.d"
   "/work/main/build/lorvane_ui_autogen/mocs_compilation.cpp" "CMakeFiles/lorvane_ui.dir/lorvane_ui_autogen/mocs_compilation.cpp.o" "gcc" "CMakeFiles/lorvane_ui.dir/lorvane_ui_autogen/mocs_compilation.cpp.o.d"
   )
 

@@ -69,16 +69,10 @@ include CMakeFiles/lorvane_ui.dir/progress.make
 # Include the compile flags for this target's objects.
 include CMakeFiles/lorvane_ui.dir/flags.make
 
-lorvane_ui_autogen/3YJK5W5UP7/qrc_resources.cpp: /work/main/resources/resources.qrc
-lorvane_ui_autogen/3YJK5W5UP7/qrc_resources.cpp: CMakeFiles/lorvane_ui_autogen.dir/AutoRcc_resources_3YJK5W5UP7_Info.json
-lorvane_ui_autogen/3YJK5W5UP7/qrc_resources.cpp: /usr/lib/qt6/libexec/rcc
-	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --blue --bold --progress-dir=/work/main/build/CMakeFiles --progress-num=$(CMAKE_PROGRESS_1) "Automatic RCC for resources/resources.qrc"
-	/usr/bin/cmake -E cmake_autorcc /work/main/build/CMakeFiles/lorvane_ui_autogen.dir/AutoRcc_resources_3YJK5W5UP7_Info.json RelWithDebInfo
-
 CMakeFiles/lorvane_ui.dir/lorvane_ui_autogen/mocs_compilation.cpp.o: CMakeFiles/lorvane_ui.dir/flags.make
 CMakeFiles/lorvane_ui.dir/lorvane_ui_autogen/mocs_compilation.cpp.o: lorvane_ui_autogen/mocs_compilation.cpp
 CMakeFiles/lorvane_ui.dir/lorvane_ui_autogen/mocs_compilation.cpp.o: CMakeFiles/lorvane_ui.dir/compiler_depend.ts
-	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build/CMakeFiles --progress-num=$(CMAKE_PROGRESS_2) "Building CXX object CMakeFiles/lorvane_ui.dir/lorvane_ui_autogen/mocs_compilation.cpp.o"
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build/CMakeFiles --progress-num=$(CMAKE_PROGRESS_1) "Building CXX object CMakeFiles/lorvane_ui.dir/lorvane_ui_autogen/mocs_compilation.cpp.o"
 	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/lorvane_ui.dir/lorvane_ui_autogen/mocs_compilation.cpp.o -MF CMakeFiles/lorvane_ui.dir/lorvane_ui_autogen/mocs_compilation.cpp.o.d -o CMakeFiles/lorvane_ui.dir/lorvane_ui_autogen/mocs_compilation.cpp.o -c /work/main/build/lorvane_ui_autogen/mocs_compilation.cpp
 
 CMakeFiles/lorvane_ui.dir/lorvane_ui_autogen/mocs_compilation.cpp.i: cmake_force
@@ -89,33 +83,17 @@ CMakeFiles/lorvane_ui.dir/lorvane_ui_autogen/mocs_compilation.cpp.s: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/lorvane_ui.dir/lorvane_ui_autogen/mocs_compilation.cpp.s"
 	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/build/lorvane_ui_autogen/mocs_compilation.cpp -o CMakeFiles/lorvane_ui.dir/lorvane_ui_autogen/mocs_compilation.cpp.s
 
-CMakeFiles/lorvane_ui.dir/lorvane_ui_autogen/3YJK5W5UP7/qrc_resources.cpp.o: CMakeFiles/lorvane_ui.dir/flags.make
-CMakeFiles/lorvane_ui.dir/lorvane_ui_autogen/3YJK5W5UP7/qrc_resources.cpp.o: lorvane_ui_autogen/3YJK5W5UP7/qrc_resources.cpp
-CMakeFiles/lorvane_ui.dir/lorvane_ui_autogen/3YJK5W5UP7/qrc_resources.cpp.o: CMakeFiles/lorvane_ui.dir/compiler_depend.ts
-	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build/CMakeFiles --progress-num=$(CMAKE_PROGRESS_3) "Building CXX object CMakeFiles/lorvane_ui.dir/lorvane_ui_autogen/3YJK5W5UP7/qrc_resources.cpp.o"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/lorvane_ui.dir/lorvane_ui_autogen/3YJK5W5UP7/qrc_resources.cpp.o -MF CMakeFiles/lorvane_ui.dir/lorvane_ui_autogen/3YJK5W5UP7/qrc_resources.cpp.o.d -o CMakeFiles/lorvane_ui.dir/lorvane_ui_autogen/3YJK5W5UP7/qrc_resources.cpp.o -c /work/main/build/lorvane_ui_autogen/3YJK5W5UP7/qrc_resources.cpp
-
-CMakeFiles/lorvane_ui.dir/lorvane_ui_autogen/3YJK5W5UP7/qrc_resources.cpp.i: cmake_force
-	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/lorvane_ui.dir/lorvane_ui_autogen/3YJK5W5UP7/qrc_resources.cpp.i"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/build/lorvane_ui_autogen/3YJK5W5UP7/qrc_resources.cpp > CMakeFiles/lorvane_ui.dir/lorvane_ui_autogen/3YJK5W5UP7/qrc_resources.cpp.i
-
-CMakeFiles/lorvane_ui.dir/lorvane_ui_autogen/3YJK5W5UP7/qrc_resources.cpp.s: cmake_force
-	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/lorvane_ui.dir/lorvane_ui_autogen/3YJK5W5UP7/qrc_resources.cpp.s"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/build/lorvane_ui_autogen/3YJK5W5UP7/qrc_resources.cpp -o CMakeFiles/lorvane_ui.dir/lorvane_ui_autogen/3YJK5W5UP7/qrc_resources.cpp.s
-
 # Object files for target lorvane_ui
 lorvane_ui_OBJECTS = \
-"CMakeFiles/lorvane_ui.dir/lorvane_ui_autogen/mocs_compilation.cpp.o" \
-"CMakeFiles/lorvane_ui.dir/lorvane_ui_autogen/3YJK5W5UP7/qrc_resources.cpp.o"
+"CMakeFiles/lorvane_ui.dir/lorvane_ui_autogen/mocs_compilation.cpp.o"
 
 # External object files for target lorvane_ui
 lorvane_ui_EXTERNAL_OBJECTS =
 
 liblorvane_ui.a: CMakeFiles/lorvane_ui.dir/lorvane_ui_autogen/mocs_compilation.cpp.o
-liblorvane_ui.a: CMakeFiles/lorvane_ui.dir/lorvane_ui_autogen/3YJK5W5UP7/qrc_resources.cpp.o
 liblorvane_ui.a: CMakeFiles/lorvane_ui.dir/build.make
 liblorvane_ui.a: CMakeFiles/lorvane_ui.dir/link.txt
-	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --bold --progress-dir=/work/main/build/CMakeFiles --progress-num=$(CMAKE_PROGRESS_4) "Linking CXX static library liblorvane_ui.a"
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --bold --progress-dir=/work/main/build/CMakeFiles --progress-num=$(CMAKE_PROGRESS_2) "Linking CXX static library liblorvane_ui.a"
 	$(CMAKE_COMMAND) -P CMakeFiles/lorvane_ui.dir/cmake_clean_target.cmake
 	$(CMAKE_COMMAND) -E cmake_link_script CMakeFiles/lorvane_ui.dir/link.txt --verbose=$(VERBOSE)
 
@@ -127,7 +105,7 @@ CMakeFiles/lorvane_ui.dir/clean:
 	$(CMAKE_COMMAND) -P CMakeFiles/lorvane_ui.dir/cmake_clean.cmake
 .PHONY : CMakeFiles/lorvane_ui.dir/clean
 
-CMakeFiles/lorvane_ui.dir/depend: lorvane_ui_autogen/3YJK5W5UP7/qrc_resources.cpp
+CMakeFiles/lorvane_ui.dir/depend:
 	cd /work/main/build && $(CMAKE_COMMAND) -E cmake_depends "Unix Makefiles" /work/main /work/main /work/main/build /work/main/build /work/main/build/CMakeFiles/lorvane_ui.dir/DependInfo.cmake --color=$(COLOR)
 .PHONY : CMakeFiles/lorvane_ui.dir/depend
 

@@ -2,13 +2,10 @@ file(REMOVE_RECURSE
   "CMakeFiles/lorvane_ui_autogen.dir/AutogenUsed.txt"
   "CMakeFiles/lorvane_ui_autogen.dir/ParseCache.txt"
   "lorvane_ui_autogen"
-  "CMakeFiles/lorvane_ui.dir/lorvane_ui_autogen/3YJK5W5UP7/qrc_resources.cpp.o"
-  "CMakeFiles/lorvane_ui.dir/lorvane_ui_autogen/3YJK5W5UP7/qrc_resources.cpp.o.d"
   "CMakeFiles/lorvane_ui.dir/lorvane_ui_autogen/mocs_compilation.cpp.o"
   "CMakeFiles/lorvane_ui.dir/lorvane_ui_autogen/mocs_compilation.cpp.o.d"
   "liblorvane_ui.a"
   "liblorvane_ui.pdb"
-  "lorvane_ui_autogen/3YJK5W5UP7/qrc_resources.cpp"
 )
 
 # Per-language clean rules from dependency scanning.

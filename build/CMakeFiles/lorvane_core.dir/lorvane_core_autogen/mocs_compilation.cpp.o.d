@@ -1,7 +1,7 @@
 CMakeFiles/lorvane_core.dir/lorvane_core_autogen/mocs_compilation.cpp.o: \
  /work/main/build/lorvane_core_autogen/mocs_compilation.cpp \
  /usr/include/stdc-predef.h \
- /work/main/build/lorvane_core_autogen/7N4ZH4YPN6/moc_MainCommands.cpp \
+ /work/main/build/lorvane_core_autogen/Q4RGCWGGBP/moc_Indexing.cpp \
  /usr/include/c++/12/memory /usr/include/c++/12/bits/stl_algobase.h \
  /usr/include/x86_64-linux-gnu/c++/12/bits/c++config.h \
  /usr/include/x86_64-linux-gnu/c++/12/bits/os_defines.h \
@@ -196,7 +196,7 @@ CMakeFiles/lorvane_core.dir/lorvane_core_autogen/mocs_compilation.cpp.o: \
  /usr/include/c++/12/bits/uses_allocator_args.h \
  /usr/include/c++/12/pstl/glue_memory_defs.h \
  /usr/include/c++/12/pstl/execution_defs.h \
- /work/main/build/lorvane_core_autogen/7N4ZH4YPN6/../../../src/shell/MainCommands.h \
+ /work/main/build/lorvane_core_autogen/Q4RGCWGGBP/../../../src/cards/Indexing.h \
  /usr/include/x86_64-linux-gnu/qt6/QtCore/QObject \
  /usr/include/x86_64-linux-gnu/qt6/QtCore/qobject.h \
  /usr/include/x86_64-linux-gnu/qt6/QtCore/qobjectdefs.h \
@@ -325,7 +325,11 @@ CMakeFiles/lorvane_core.dir/lorvane_core_autogen/mocs_compilation.cpp.o: \
  /usr/include/c++/12/sstream /usr/include/c++/12/istream \
  /usr/include/c++/12/bits/istream.tcc \
  /usr/include/c++/12/bits/sstream.tcc \
- /work/main/build/lorvane_core_autogen/7N4ZH4YPN6/moc_VarGlobal.cpp \
- /work/main/build/lorvane_core_autogen/7N4ZH4YPN6/../../../src/shell/VarGlobal.h \
  /usr/include/x86_64-linux-gnu/qt6/QtCore/QString \
- /usr/include/x86_64-linux-gnu/qt6/QtCore/qstring.h
+ /usr/include/x86_64-linux-gnu/qt6/QtCore/qstring.h \
+ /usr/include/x86_64-linux-gnu/qt6/QtCore/QStringList \
+ /usr/include/x86_64-linux-gnu/qt6/QtCore/qstringlist.h \
+ /work/main/build/lorvane_core_autogen/7N4ZH4YPN6/moc_MainCommands.cpp \
+ /work/main/build/lorvane_core_autogen/7N4ZH4YPN6/../../../src/shell/MainCommands.h \
+ /work/main/build/lorvane_core_autogen/7N4ZH4YPN6/moc_VarGlobal.cpp \
+ /work/main/build/lorvane_core_autogen/7N4ZH4YPN6/../../../src/shell/VarGlobal.h
