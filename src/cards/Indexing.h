@@ -49,6 +49,10 @@ public:
     // Removals first, then additions, for the owner with this id.
     void saveLinks(const QString &linkTable, const QString &ownerColumn, qint32 ownerId);
 
+    // The picker's trimmed text as a vocabulary term: looked up, and created
+    // after the user's Yes (then added to the picker). True when created.
+    bool ensureInVocabulary();
+
 signals:
     void pickerChanged();
     void termsChanged();

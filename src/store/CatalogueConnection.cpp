@@ -8,8 +8,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <sqlite3.h>
+
+struct StatementCache {
+    QHash<QString, std::shared_ptr<Statement>> statements;
+};
 
 QString DatabasePath(const QString &programFolder)
 {
@@ -151,6 +156,7 @@ void CatalogueConnection::close()
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
         m_inTransaction = false;
     }
+    m_statements.reset();
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_collation.reset();
@@ -166,15 +172,45 @@ QString CatalogueConnection::lastErrorMessage() const
     return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("catalogo non aperto");
 }
 
-void CatalogueConnection::execute(const QString &sql, const QVariantList &params)
+Statement &CatalogueConnection::cached(const QString &sql)
 {
     if (!m_db)
         throw StoreError(QStringLiteral("catalogo non aperto"));
-    Statement s(m_db, sql);
+    if (!m_statements)
+        m_statements = std::make_unique<StatementCache>();
+    auto &cache = m_statements->statements;
+    auto it = cache.find(sql);
+    if (it == cache.end()) {
+        if (cache.size() > 200)
+            cache.clear();
+        it = cache.insert(sql, std::make_shared<Statement>(m_db, sql));
+    }
+    Statement &s = **it;
+    s.reset();
+    sqlite3_clear_bindings(s.get());
+    return s;
+}
+
+void CatalogueConnection::execute(const QString &sql, const QVariantList &params)
+{
+    Statement &s = cached(sql);
     for (int i = 0; i < params.size(); ++i)
         s.bind(i + 1, params.at(i));
     while (s.step()) {
     }
+    s.reset();
+}
+
+QVariant CatalogueConnection::queryValue(const QString &sql, const QVariantList &params)
+{
+    Statement &s = cached(sql);
+    for (int i = 0; i < params.size(); ++i)
+        s.bind(i + 1, params.at(i));
+    QVariant v;
+    if (s.step())
+        v = s.value(0);
+    s.reset();
+    return v;
 }
 
 int CatalogueConnection::changes() const

@@ -31,6 +31,8 @@ public:
     void execute(const QString &sql, const QVariantList &params = {});
     // Rows changed by the last execute.
     int changes() const;
+    // First column of the first row of a query, invalid when there is no row.
+    QVariant queryValue(const QString &sql, const QVariantList &params = {});
 
     void BeginTrans();
     void CommitTrans();
@@ -41,6 +43,7 @@ public:
     QString lastErrorMessage() const;
 
 private:
+    class Statement &cached(const QString &sql);
     void configure();
     void checkExistingCatalogue();
     void fail(const QString &what) const;
@@ -49,6 +52,8 @@ private:
     QString m_path;
     bool m_inTransaction = false;
     std::unique_ptr<TextCollation> m_collation;
+    // Statements run again and again (look-ups, link writes) are prepared once.
+    std::unique_ptr<struct StatementCache> m_statements;
 };
 
 // Rolls back unless committed: for work that spans several statements outside

@@ -1,0 +1,261 @@
+#include "cards/Indexing.h"
+
+#include "shell/UserPrompt.h"
+#include "shell/VarGlobal.h"
+#include "store/CatalogueConnection.h"
+#include "store/Recordset.h"
+#include "store/StoreError.h"
+#include "store/TextCollation.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace {
+
+struct VocabularyText {
+    QString table;
+    QString idColumn;
+    QString invalid;
+    QString duplicate;
+    QString selectFirst;
+    QString missing;
+};
+
+const VocabularyText &textsOf(TermIndex::Vocabulary v)
+{
+    static const VocabularyText descriptors{
+        "Descrittori", "IDDescrittore", "Descrittore non valido", "Descrittore già inserito",
+        "E' necessario selezionare il descrittore che si vuole eliminare.",
+        "Il descrittore inserito non è presente. Inserirlo ?"};
+    static const VocabularyText thesaurus{
+        "Thesaurus", "IDThesaurus", "Thesaurus non valido", "Thesaurus già inserito",
+        "E' necessario selezionare il thesaurus che si vuole eliminare.",
+        "Il thesaurus inserito non è presente. Inserirlo ?"};
+    return v == TermIndex::Vocabulary::Descriptors ? descriptors : thesaurus;
+}
+
+// Link table and owner column names come from the program, never from the
+// user; refusing anything but a plain name keeps it that way.
+QString checkedName(const QString &name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!plain.match(name).hasMatch())
+        throw StoreError(QStringLiteral("Nome non valido: %1").arg(name));
+    return name;
+}
+
+qint32 findTermId(CatalogueConnection &connection, const VocabularyText &v, const QString &text)
+{
+    const QVariant id = connection.queryValue(
+        QStringLiteral("SELECT %1 FROM %2 WHERE Descrizione=?1").arg(v.idColumn, v.table), {text.trimmed()});
+    return id.isValid() ? qint32(id.toLongLong()) : 0;
+}
+
+void saveLinks(CatalogueConnection &connection, const VocabularyText &v, const QString &linkTable,
+               const QStringList &terms, const QString &ownerColumn, qint32 ownerId, const QStringList &removed)
+{
+    const QString table = checkedName(linkTable);
+    const QString owner = checkedName(ownerColumn);
+    const QString match = QStringLiteral(" WHERE %1=?1 AND %2=?2").arg(v.idColumn, owner);
+    const QString removeOne =
+        QStringLiteral("DELETE FROM %1 WHERE rowid=(SELECT rowid FROM %1%2 LIMIT 1)").arg(table, match);
+    const QString exists = QStringLiteral("SELECT 1 FROM %1%2").arg(table, match);
+    const QString add = QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?1, ?2)").arg(table, v.idColumn, owner);
+
+    // Removals first, so that a term removed and added again ends up linked.
+    for (const QString &entry : removed) {
+        try {
+            const qint32 id = findTermId(connection, v, entry);
+            if (id != 0)
+                connection.execute(removeOne, {id, ownerId});
+        } catch (const StoreError &) {
+        }
+    }
+    for (const QString &entry : terms) {
+        try {
+            // A term whose creation was declined has no row: no link may point to nothing.
+            const qint32 id = findTermId(connection, v, entry);
+            if (id == 0)
+                continue;
+            if (!connection.queryValue(exists, {id, ownerId}).isValid())
+                connection.execute(add, {id, ownerId});
+        } catch (const StoreError &) {
+        }
+    }
+}
+
+const TextCollation &collation()
+{
+    static const TextCollation c;
+    return c;
+}
+
+}  // namespace
+
+TermIndex::TermIndex(VarGlobal &vars, Vocabulary vocabulary, QObject *parent)
+    : QObject(parent), m_vars(vars), m_vocabulary(vocabulary)
+{
+}
+
+void TermIndex::loadPicker()
+{
+    const VocabularyText &v = textsOf(m_vocabulary);
+    m_picker.clear();
+    FillComboFromQuery(m_vars.connection(),
+                       QStringLiteral("SELECT Descrizione FROM %1 ORDER BY Descrizione;").arg(v.table),
+                       QStringLiteral("Descrizione"), m_picker);
+    m_pickerText = m_picker.isEmpty() ? QString() : m_picker.first();
+    emit pickerChanged();
+}
+
+void TermIndex::setPickerText(const QString &text)
+{
+    m_pickerText = text;
+}
+
+void TermIndex::addPickerEntry(const QString &text)
+{
+    if (m_vocabulary == Vocabulary::Descriptors) {
+        const auto at = std::lower_bound(m_picker.begin(), m_picker.end(), text, [](const QString &a, const QString &b) {
+            return collation().compare(a, b) < 0;
+        });
+        m_picker.insert(at, text);
+    } else {
+        m_picker.append(text);
+    }
+    emit pickerChanged();
+}
+
+void TermIndex::setSelectedTerm(int row)
+{
+    m_selected = (row >= 0 && row < m_terms.size()) ? row : -1;
+}
+
+void TermIndex::loadTerms(const QString &linkTable, const QString &ownerColumn, const QString &ownerId)
+{
+    clearTerms();
+    bool ok = false;
+    const qint32 id = ownerId.trimmed().toInt(&ok);
+    if (ok) {
+        const VocabularyText &v = textsOf(m_vocabulary);
+        const QString table = checkedName(linkTable);
+        try {
+            FillListFromQuery(m_vars.connection(),
+                              QStringLiteral("SELECT Descrizione FROM %1,%2 WHERE %3=%4 AND %2.%5=%1.%5 "
+                                             "ORDER BY Descrizione;")
+                                  .arg(v.table, table, checkedName(ownerColumn))
+                                  .arg(id)
+                                  .arg(v.idColumn),
+                              QStringLiteral("Descrizione"), m_terms);
+        } catch (const StoreError &) {
+            m_terms.clear();
+        }
+    }
+    emit termsChanged();
+}
+
+void TermIndex::clearTerms()
+{
+    m_terms.clear();
+    m_selected = -1;
+    emit termsChanged();
+}
+
+void TermIndex::Aggiungi()
+{
+    const VocabularyText &v = textsOf(m_vocabulary);
+    UserPrompt &prompt = m_vars.prompt();
+    // A text of blanks would reach the vocabulary as an empty term.
+    if (m_pickerText.trimmed().isEmpty()) {
+        prompt.notice(v.invalid, Titles::App, UserPrompt::Icon::None);
+        return;
+    }
+    if (m_terms.contains(m_pickerText)) {
+        prompt.notice(v.duplicate, Titles::App, UserPrompt::Icon::None);
+        return;
+    }
+    m_terms.append(m_pickerText);
+    emit termsChanged();
+    if (m_ownerPicker)
+        EnsureMinorDescriptor(*this, *m_ownerPicker);
+    else if (m_vocabulary == Vocabulary::Descriptors)
+        EnsureDescriptor(*this);
+    else
+        EnsureThesaurusTerm(*this);
+}
+
+void TermIndex::Rimuovi()
+{
+    if (m_selected < 0 || m_selected >= m_terms.size()) {
+        m_vars.prompt().notice(textsOf(m_vocabulary).selectFirst, Titles::Info, UserPrompt::Icon::Exclamation);
+        return;
+    }
+    m_removed.append(m_terms.takeAt(m_selected));
+    m_selected = -1;
+    emit termsChanged();
+}
+
+void TermIndex::saveLinks(const QString &linkTable, const QString &ownerColumn, qint32 ownerId)
+{
+    if (m_vocabulary == Vocabulary::Descriptors)
+        SaveDescriptorLinks(m_vars.connection(), linkTable, m_terms, ownerColumn, ownerId, m_removed);
+    else
+        SaveThesaurusLinks(m_vars.connection(), linkTable, m_terms, ownerColumn, ownerId, m_removed);
+}
+
+bool TermIndex::ensureInVocabulary()
+{
+    const VocabularyText &v = textsOf(m_vocabulary);
+    const QString text = m_pickerText.trimmed();
+    CatalogueConnection &connection = m_vars.connection();
+    if (findTermId(connection, v, text) != 0)
+        return false;
+    if (!m_vars.prompt().question(v.missing, Titles::Info, UserPrompt::Icon::Question))
+        return false;
+    auto rs = OpenRecordset(connection, v.table);
+    rs->AddNew();
+    rs->setField(QStringLiteral("Descrizione"), text);
+    rs->Update();
+    addPickerEntry(text);
+    return true;
+}
+
+qint32 FindDescriptorId(CatalogueConnection &connection, const QString &text)
+{
+    return findTermId(connection, textsOf(TermIndex::Vocabulary::Descriptors), text);
+}
+
+qint32 FindThesaurusId(CatalogueConnection &connection, const QString &text)
+{
+    return findTermId(connection, textsOf(TermIndex::Vocabulary::Thesaurus), text);
+}
+
+void EnsureDescriptor(TermIndex &picker)
+{
+    picker.ensureInVocabulary();
+}
+
+void EnsureThesaurusTerm(TermIndex &picker)
+{
+    picker.ensureInVocabulary();
+}
+
+void EnsureMinorDescriptor(TermIndex &dialogPicker, TermIndex &cardPicker)
+{
+    if (dialogPicker.ensureInVocabulary())
+        cardPicker.addPickerEntry(dialogPicker.pickerText().trimmed());
+}
+
+void SaveDescriptorLinks(CatalogueConnection &connection, const QString &linkTable, const QStringList &terms,
+                         const QString &ownerColumn, qint32 ownerId, const QStringList &removed)
+{
+    saveLinks(connection, textsOf(TermIndex::Vocabulary::Descriptors), linkTable, terms, ownerColumn, ownerId,
+              removed);
+}
+
+void SaveThesaurusLinks(CatalogueConnection &connection, const QString &linkTable, const QStringList &terms,
+                        const QString &ownerColumn, qint32 ownerId, const QStringList &removed)
+{
+    saveLinks(connection, textsOf(TermIndex::Vocabulary::Thesaurus), linkTable, terms, ownerColumn, ownerId,
+              removed);
+}
