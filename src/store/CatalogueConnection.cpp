@@ -56,7 +56,10 @@ void CatalogueConnection::open(const QString &path)
         if (header != QByteArray("SQLite format 3\0", 16))
             throw CatalogueOpenError(CatalogueOpenError::Reason::NotADatabase,
                                      refusal(path, QStringLiteral("il file non è un catalogo di Lorvane")));
-        if (!info.isWritable() || !QFileInfo(info.absolutePath()).isWritable())
+        // The permission bits count even for an administrator, who could write anyway:
+        // a catalogue someone marked read-only is not to be changed behind their back.
+        const bool writable = info.isWritable() && (info.permissions() & QFileDevice::WriteOwner);
+        if (!writable || !QFileInfo(info.absolutePath()).isWritable())
             throw CatalogueOpenError(
                 CatalogueOpenError::Reason::ReadOnly,
                 refusal(path, QStringLiteral("il file o la sua cartella sono in sola lettura")));

@@ -1,0 +1,435 @@
+#include "TempCatalogue.h"
+#include "store/CatalogueConnection.h"
+#include "store/Recordset.h"
+#include "store/SqlLiteral.h"
+#include "store/StoreError.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QtTest>
+#include <sqlite3.h>
+
+namespace {
+
+QByteArray fileHash(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+QStringList column(CatalogueConnection &db, const QString &sql)
+{
+    QStringList out;
+    FillListFromQuery(db, sql, QStringLiteral("Descrizione"), out);
+    return out;
+}
+
+void addDescriptors(CatalogueConnection &db, const QStringList &texts)
+{
+    for (const QString &t : texts)
+        db.execute(QStringLiteral("INSERT INTO Descrittori (Descrizione) VALUES (?1)"), {t});
+}
+
+}  // namespace
+
+class TestStore : public QObject {
+    Q_OBJECT
+private slots:
+    void newFileHasSchemaAndDefaults();
+    void namesMatchInAnyLetterCase();
+    void recordsetMoves();
+    void findSearchesForwardFromNextRow();
+    void addNewIdReadableBeforeUpdate();
+    void updateAndDeleteKeepCountExact();
+    void keysetReadsCurrentValues();
+    void joinedFieldsByTableDotColumn();
+    void updateStatementThroughRecordset();
+    void fillRoutinesAppend();
+    void literalsStayLiterals_data();
+    void literalsStayLiterals();
+    void textComparisonIgnoresCaseAcrossUnicode_data();
+    void textComparisonIgnoresCaseAcrossUnicode();
+    void orderIsItalian();
+    void transactions();
+    void refusesFilesThatAreNotCatalogues_data();
+    void refusesFilesThatAreNotCatalogues();
+    void indexesWrittenByAnotherToolAreRebuilt();
+};
+
+void TestStore::newFileHasSchemaAndDefaults()
+{
+    TempCatalogue c;
+    QVERIFY(QFile::exists(c.path()));
+
+    auto cls = OpenRecordset(c.db, QStringLiteral("Classificazione"));
+    QCOMPARE(cls->RecordCount(), 0);
+    QVERIFY(cls->BOF() && cls->isEOF());
+    cls->AddNew();
+    cls->setField(QStringLiteral("Descrizione"), QStringLiteral("Storia"));
+    cls->Update();
+    // Stored without IdGenitore: it reads back as a child of the root.
+    auto read = OpenRecordset(c.db, QStringLiteral("SELECT * FROM Classificazione WHERE IdGenitore=0"));
+    QCOMPARE(read->RecordCount(), 1);
+    QCOMPARE(read->fieldName(0), QStringLiteral("IdClassificazione"));
+    QCOMPARE(read->field(0).toInt(), cls->field(QStringLiteral("IdClassificazione")).toInt());
+
+    for (const char *table : {"Libri", "Riviste", "Nbm", "LettGrigia"}) {
+        auto cards = OpenRecordset(c.db, QStringLiteral("SELECT * FROM %1").arg(table));
+        cards->AddNew();
+        QCOMPARE(cards->field(QStringLiteral("IdClassificazione")).toInt(), -1);
+        QCOMPARE(cards->text(QStringLiteral("Resp")), QString());
+        cards->Update();
+        QCOMPARE(c.scalar(QStringLiteral("SELECT IdClassificazione FROM %1").arg(table)), -1);
+        QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE Note=''").arg(table)), 1);
+    }
+    // A pending chapter link is accepted.
+    c.db.execute(QStringLiteral("INSERT INTO Libri_Capitoli (IdLibro, IdCapitoli) VALUES (-1, 5)"));
+    QCOMPARE(c.scalar(QStringLiteral("SELECT IdLibro FROM Libri_Capitoli")), -1);
+    // Every table of the catalogue is there, the print scratch table too.
+    for (const char *table : {"tmp", "Capitoli", "Articoli", "Descrittori", "Thesaurus", "Riviste_Articoli",
+                                 "Capitoli_DescrMinori", "Articoli_DescrMinori", "LettGrigia_Thesaurus"})
+        QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(table)), 0);
+}
+
+void TestStore::namesMatchInAnyLetterCase()
+{
+    TempCatalogue c;
+    const qint64 id = c.insert(QStringLiteral("INSERT INTO Libri (Titolo, TitoloRIC) VALUES ('Uno', 'Uno')"));
+    auto rs = OpenRecordset(c.db, QStringLiteral("SELECT * FROM LIBRI WHERE IDLIBRO=%1").arg(id));
+    QCOMPARE(rs->RecordCount(), 1);
+    QCOMPARE(rs->integer(QStringLiteral("IDLibro")), id);
+    QCOMPARE(rs->text(QStringLiteral("TitoloRic")), QStringLiteral("Uno"));
+    QCOMPARE(rs->text(QStringLiteral("Libri.titolo")), QStringLiteral("Uno"));
+    QVERIFY_THROWS_EXCEPTION(StoreError, rs->field(QStringLiteral("NonEsiste")));
+}
+
+void TestStore::recordsetMoves()
+{
+    TempCatalogue c;
+    for (int i = 1; i <= 5; ++i)
+        c.insert(QStringLiteral("INSERT INTO Thesaurus (Descrizione) VALUES ('t%1')").arg(i));
+    auto rs = OpenRecordset(c.db, QStringLiteral("SELECT * FROM Thesaurus ORDER BY Descrizione;"));
+    QCOMPARE(rs->RecordCount(), 5);
+    QCOMPARE(rs->AbsolutePosition(), 1);
+    QCOMPARE(rs->text(QStringLiteral("Descrizione")), QStringLiteral("t1"));
+    rs->MoveLast();
+    QCOMPARE(rs->AbsolutePosition(), 5);
+    rs->MoveNext();
+    QVERIFY(rs->isEOF());
+    QVERIFY_THROWS_EXCEPTION(StoreError, rs->MoveNext());
+    QVERIFY_THROWS_EXCEPTION(StoreError, rs->field(0));
+    rs->MoveFirst();
+    rs->MovePrevious();
+    QVERIFY(rs->BOF());
+    QVERIFY_THROWS_EXCEPTION(StoreError, rs->MovePrevious());
+    rs->MoveFirst();
+    rs->Move(3);
+    QCOMPARE(rs->text(QStringLiteral("Descrizione")), QStringLiteral("t4"));
+    rs->Move(-2);
+    QCOMPARE(rs->AbsolutePosition(), 2);
+    rs->Move(10);
+    QVERIFY(rs->isEOF());
+}
+
+void TestStore::findSearchesForwardFromNextRow()
+{
+    TempCatalogue c;
+    QList<qint64> ids;
+    for (const char *t : {"a", "b", "a", "c"})
+        ids << c.insert(QStringLiteral("INSERT INTO Libri (Titolo) VALUES ('%1')").arg(t));
+    auto rs = OpenRecordset(c.db, QStringLiteral("SELECT * FROM Libri"));
+    // The current row is not looked at: the search starts at the next one.
+    QVERIFY(rs->Find(QStringLiteral("Titolo='a'")));
+    QCOMPARE(rs->AbsolutePosition(), 3);
+    QVERIFY(!rs->Find(QStringLiteral("Titolo='a'")));
+    QVERIFY(rs->isEOF());
+    rs->MoveFirst();
+    QVERIFY(rs->Find(QStringLiteral("IdLibro=%1").arg(ids[3])));
+    QCOMPARE(rs->text(QStringLiteral("Titolo")), QStringLiteral("c"));
+    rs->MoveFirst();
+    QVERIFY(!rs->Find(QStringLiteral("IdLibro=%1").arg(ids[0])));
+    QVERIFY(rs->isEOF());
+}
+
+void TestStore::addNewIdReadableBeforeUpdate()
+{
+    TempCatalogue c;
+    const qint64 first = c.insert(QStringLiteral("INSERT INTO Capitoli (Intestazione) VALUES ('x')"));
+    c.db.execute(QStringLiteral("DELETE FROM Capitoli"));
+    auto rs = OpenRecordset(c.db, QStringLiteral("Capitoli"));
+    rs->AddNew();
+    // Ids are never reused, even after the highest row was deleted.
+    const int id = rs->integer(QStringLiteral("IdCapitoli"));
+    QCOMPARE(id, first + 1);
+    QCOMPARE(rs->AbsolutePosition(), -1);
+    rs->setField(QStringLiteral("Intestazione"), QStringLiteral("Capitolo primo"));
+    rs->Update();
+    QCOMPARE(rs->integer(QStringLiteral("IdCapitoli")), id);
+    QCOMPARE(rs->RecordCount(), 1);
+    QCOMPARE(rs->AbsolutePosition(), 1);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT IdCapitoli FROM Capitoli WHERE Intestazione='Capitolo primo'")), id);
+}
+
+void TestStore::updateAndDeleteKeepCountExact()
+{
+    TempCatalogue c;
+    for (int i = 1; i <= 3; ++i)
+        c.insert(QStringLiteral("INSERT INTO Riviste (Titolo) VALUES ('r%1')").arg(i));
+    auto rs = OpenRecordset(c.db, QStringLiteral("SELECT * FROM Riviste"));
+    rs->MoveNext();
+    rs->setField(QStringLiteral("Titolo"), QStringLiteral("cambiata"));
+    QCOMPARE(rs->text(QStringLiteral("Titolo")), QStringLiteral("cambiata"));
+    rs->Update();
+    QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM Riviste WHERE Titolo='cambiata'")), 1);
+
+    rs->Delete();
+    QCOMPARE(rs->RecordCount(), 2);
+    QVERIFY_THROWS_EXCEPTION(StoreError, rs->field(0));
+    rs->MoveNext();  // the row after the deleted one
+    QCOMPARE(rs->text(QStringLiteral("Titolo")), QStringLiteral("r3"));
+    rs->AddNew();
+    rs->setField(QStringLiteral("Titolo"), QStringLiteral("r4"));
+    rs->Update();
+    QCOMPARE(rs->RecordCount(), 3);
+    rs->MoveLast();
+    rs->Delete();
+    rs->MoveNext();
+    QVERIFY(rs->isEOF());
+    QCOMPARE(rs->RecordCount(), 2);
+    rs->Requery();
+    QCOMPARE(rs->RecordCount(), 2);
+    QCOMPARE(rs->text(QStringLiteral("Titolo")), QStringLiteral("r1"));
+}
+
+void TestStore::keysetReadsCurrentValues()
+{
+    TempCatalogue c;
+    const qint64 a = c.insert(QStringLiteral("INSERT INTO Libri (Titolo) VALUES ('prima')"));
+    c.insert(QStringLiteral("INSERT INTO Libri (Titolo) VALUES ('seconda')"));
+    auto rs = OpenRecordset(c.db, QStringLiteral("SELECT * FROM Libri"));
+    c.db.execute(QStringLiteral("UPDATE Libri SET Titolo='cambiata' WHERE IdLibro=%1").arg(a));
+    c.db.execute(QStringLiteral("INSERT INTO Libri (Titolo) VALUES ('terza')"));
+    rs->MoveFirst();
+    // Values are read through the key; the set of keys stays as it was opened.
+    QCOMPARE(rs->text(QStringLiteral("Titolo")), QStringLiteral("cambiata"));
+    QCOMPARE(rs->RecordCount(), 2);
+    rs->Requery();
+    QCOMPARE(rs->RecordCount(), 3);
+}
+
+void TestStore::joinedFieldsByTableDotColumn()
+{
+    TempCatalogue c;
+    const qint64 libro = c.insert(QStringLiteral("INSERT INTO Libri (Titolo, Descrizione) VALUES ('L', '200 p.')"));
+    const qint64 d = c.insert(QStringLiteral("INSERT INTO Descrittori (Descrizione) VALUES ('Storia')"));
+    c.db.execute(QStringLiteral("INSERT INTO Libri_Descrittori (IdLibro, IDDescrittore) VALUES (%1, %2)").arg(libro).arg(d));
+    auto rs = OpenRecordset(c.db, QStringLiteral(
+        "SELECT * FROM Libri,Libri_Descrittori,Descrittori WHERE Libri.IdLibro=Libri_Descrittori.IdLibro "
+        "AND Libri_Descrittori.IDDescrittore=Descrittori.IDDescrittore"));
+    QCOMPARE(rs->RecordCount(), 1);
+    QVERIFY(!rs->isUpdatable());
+    QCOMPARE(rs->text(QStringLiteral("Libri.Descrizione")), QStringLiteral("200 p."));
+    QCOMPARE(rs->text(QStringLiteral("Descrittori.Descrizione")), QStringLiteral("Storia"));
+    QCOMPARE(rs->integer(QStringLiteral("Libri.IdLibro")), libro);
+    auto count = OpenRecordset(c.db, QStringLiteral("SELECT Count(*) FROM Libri"));
+    QCOMPARE(count->field(0).toInt(), 1);
+}
+
+void TestStore::updateStatementThroughRecordset()
+{
+    TempCatalogue c;
+    const qint64 id = c.insert(QStringLiteral("INSERT INTO Classificazione (Descrizione) VALUES ('vecchio')"));
+    auto rs = OpenRecordset(c.db, QStringLiteral("UPDATE Classificazione SET Descrizione=%1 WHERE IDClassificazione = %2")
+                                      .arg(SqlText(QStringLiteral("nuovo")))
+                                      .arg(id));
+    QCOMPARE(rs->RecordCount(), 0);
+    QVERIFY(rs->isEOF());
+    QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM Classificazione WHERE Descrizione='nuovo'")), 1);
+}
+
+void TestStore::fillRoutinesAppend()
+{
+    TempCatalogue c;
+    QStringList list{QStringLiteral("già qui")};
+    FillListFromQuery(c.db, QStringLiteral("SELECT Descrizione FROM Descrittori ORDER BY Descrizione;"),
+                      QStringLiteral("Descrizione"), list);
+    QCOMPARE(list, QStringList{QStringLiteral("già qui")});
+    addDescriptors(c.db, {QStringLiteral("beta"), QStringLiteral("Alfa")});
+    FillComboFromQuery(c.db, QStringLiteral("SELECT Descrizione FROM Descrittori ORDER BY Descrizione;"),
+                       QStringLiteral("descrizione"), list);
+    QCOMPARE(list, (QStringList{QStringLiteral("già qui"), QStringLiteral("Alfa"), QStringLiteral("beta")}));
+    // A row whose value is Null cannot become text and is skipped.
+    QStringList nulls;
+    FillListFromQuery(c.db, QStringLiteral("SELECT NULL AS Descrizione UNION ALL SELECT 'x'"),
+                      QStringLiteral("Descrizione"), nulls);
+    QCOMPARE(nulls, QStringList{QStringLiteral("x")});
+}
+
+void TestStore::literalsStayLiterals_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("apostrophe") << QStringLiteral("L'arte dell'uomo");
+    QTest::newRow("double quote") << QStringLiteral("Il \"Gattopardo\"");
+    QTest::newRow("both quotes") << QStringLiteral("l'\"x\"'");
+    QTest::newRow("percent") << QStringLiteral("100% italiano");
+    QTest::newRow("column name Note") << QStringLiteral("Note");
+    QTest::newRow("column name Descrizione") << QStringLiteral("Descrizione");
+    QTest::newRow("sql fragment") << QStringLiteral("x' OR '1'='1");
+    QTest::newRow("statement end") << QStringLiteral("a'); DELETE FROM Descrittori; --");
+}
+
+void TestStore::literalsStayLiterals()
+{
+    QFETCH(QString, text);
+    TempCatalogue c;
+    addDescriptors(c.db, {QStringLiteral("altro")});
+    c.db.execute(QStringLiteral("INSERT INTO Descrittori (Descrizione) VALUES (%1)").arg(SqlText(text)));
+    QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM Descrittori")), 2);
+    const QStringList found =
+        column(c.db, QStringLiteral("SELECT Descrizione FROM Descrittori WHERE Descrizione=%1").arg(SqlText(text)));
+    QCOMPARE(found, QStringList{text});
+    auto rs = OpenRecordset(c.db, QStringLiteral("SELECT * FROM Descrittori WHERE Descrizione=%1").arg(SqlText(text)));
+    QCOMPARE(rs->RecordCount(), 1);
+    QCOMPARE(rs->text(QStringLiteral("Descrizione")), text);
+}
+
+void TestStore::textComparisonIgnoresCaseAcrossUnicode_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("= accented capitals") << "SELECT count(*) FROM Descrittori WHERE Descrizione='ETÀ'" << 1;
+    QTest::newRow("= keeps accents") << "SELECT count(*) FROM Descrittori WHERE Descrizione='Eta'" << 0;
+    QTest::newRow("LIKE accented") << "SELECT count(*) FROM Descrittori WHERE Descrizione LIKE '%È%'" << 1;
+    QTest::newRow("LIKE ascii") << "SELECT count(*) FROM Descrittori WHERE Descrizione LIKE 'CITT_'" << 1;
+    QTest::newRow("LIKE no match") << "SELECT count(*) FROM Descrittori WHERE Descrizione LIKE '%z%'" << 0;
+    QTest::newRow("LIKE escape") << "SELECT count(*) FROM Descrittori WHERE Descrizione LIKE '%!%%' ESCAPE '!'" << 0;
+}
+
+void TestStore::textComparisonIgnoresCaseAcrossUnicode()
+{
+    QFETCH(QString, sql);
+    QFETCH(int, expected);
+    TempCatalogue c;
+    addDescriptors(c.db, {QStringLiteral("Età"), QStringLiteral("perché è così"), QStringLiteral("Città")});
+    QCOMPARE(c.scalar(sql), expected);
+}
+
+void TestStore::orderIsItalian()
+{
+    TempCatalogue c;
+    addDescriptors(c.db, {"zucca", "Èlite", "elica", "Abete", "àncora", "andare", "Zaino", "emblema"});
+    const QStringList ordered = column(c.db, QStringLiteral("SELECT Descrizione FROM Descrittori ORDER BY Descrizione"));
+    QCOMPARE(ordered, (QStringList{"Abete", "àncora", "andare", "elica", "Èlite", "emblema", "Zaino", "zucca"}));
+}
+
+void TestStore::transactions()
+{
+    TempCatalogue c;
+    c.db.BeginTrans();
+    QVERIFY_THROWS_EXCEPTION(StoreError, c.db.BeginTrans());
+    addDescriptors(c.db, {QStringLiteral("annullato")});
+    c.db.RollbackTrans();
+    QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM Descrittori")), 0);
+    {
+        Transaction t(c.db);
+        addDescriptors(c.db, {QStringLiteral("lasciato")});
+    }
+    QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM Descrittori")), 0);
+    {
+        Transaction t(c.db);
+        addDescriptors(c.db, {QStringLiteral("tenuto")});
+        t.commit();
+    }
+    QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM Descrittori")), 1);
+    QVERIFY(!c.db.inTransaction());
+}
+
+void TestStore::refusesFilesThatAreNotCatalogues_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("reason");
+    QTest::newRow("text file") << "text" << int(CatalogueOpenError::Reason::NotADatabase);
+    QTest::newRow("empty file") << "empty" << int(CatalogueOpenError::Reason::NotADatabase);
+    QTest::newRow("damaged") << "damaged" << int(CatalogueOpenError::Reason::Damaged);
+    QTest::newRow("other database") << "foreign" << int(CatalogueOpenError::Reason::MissingTables);
+    QTest::newRow("read-only") << "readonly" << int(CatalogueOpenError::Reason::ReadOnly);
+}
+
+void TestStore::refusesFilesThatAreNotCatalogues()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, reason);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lorvane.mdb"));
+    if (kind == QLatin1String("text") || kind == QLatin1String("empty")) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        if (kind == QLatin1String("text"))
+            f.write("Elenco dei libri da ordinare\n");
+    } else if (kind == QLatin1String("foreign")) {
+        sqlite3 *raw = nullptr;
+        QCOMPARE(sqlite3_open(path.toUtf8().constData(), &raw), SQLITE_OK);
+        sqlite3_exec(raw, "CREATE TABLE Clienti (Id INTEGER PRIMARY KEY, Nome TEXT)", nullptr, nullptr, nullptr);
+        sqlite3_close(raw);
+    } else {
+        {
+            CatalogueConnection db;
+            db.open(path);
+            Transaction t(db);
+            for (int i = 0; i < 2000; ++i)
+                db.execute(QStringLiteral("INSERT INTO Descrittori (Descrizione) VALUES (?1)"),
+                           {QStringLiteral("termine numero %1").arg(i)});
+            t.commit();
+        }
+        QFile f(path);
+        if (kind == QLatin1String("damaged")) {
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            f.seek(4096 * 3);
+            f.write(QByteArray(4096 * 4, '\xAB'));
+        } else {
+            QVERIFY(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        }
+    }
+    const QByteArray before = fileHash(path);
+    CatalogueConnection db;
+    try {
+        db.open(path);
+        QFAIL("the file was accepted");
+    } catch (const CatalogueOpenError &e) {
+        QCOMPARE(int(e.reason()), reason);
+        QVERIFY2(e.message().contains(QStringLiteral("lorvane.mdb")), qPrintable(e.message()));
+        QVERIFY(e.message().startsWith(QStringLiteral("Impossibile aprire il catalogo")));
+    }
+    QVERIFY(!db.isOpen());
+    QCOMPARE(fileHash(path), before);
+    QVERIFY(!QFile::exists(path + QStringLiteral("-journal")));
+}
+
+void TestStore::indexesWrittenByAnotherToolAreRebuilt()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lorvane.mdb"));
+    {
+        CatalogueConnection db;
+        db.open(path);
+    }
+    // Another SQLite tool orders the NOCASE index by its own, ASCII-only rule.
+    sqlite3 *raw = nullptr;
+    QCOMPARE(sqlite3_open(path.toUtf8().constData(), &raw), SQLITE_OK);
+    for (const char *t : {"ÉTAT", "état civile", "Èra", "eco", "Zeta", "àbaco", "Ábside", "b"})
+        sqlite3_exec(raw, QStringLiteral("INSERT INTO Descrittori (Descrizione) VALUES ('%1')").arg(QString::fromUtf8(t)).toUtf8().constData(),
+                     nullptr, nullptr, nullptr);
+    sqlite3_close(raw);
+
+    CatalogueConnection db;
+    db.open(path);
+    auto check = OpenRecordset(db, QStringLiteral("PRAGMA integrity_check"));
+    QCOMPARE(check->text(0), QStringLiteral("ok"));
+    QCOMPARE(db.queryValue(QStringLiteral("SELECT count(*) FROM Descrittori WHERE Descrizione='état'")).toInt(), 1);
+    QCOMPARE(db.queryValue(QStringLiteral("SELECT count(*) FROM Descrittori WHERE Descrizione='ÀBACO'")).toInt(), 1);
+}
+
+QTEST_GUILESS_MAIN(TestStore)
+#include "tst_store.moc"
