@@ -65,7 +65,8 @@ void CatalogueConnection::open(const QString &path)
                 refusal(path, QStringLiteral("il file o la sua cartella sono in sola lettura")));
     }
 
-    const int flags = SQLITE_OPEN_READWRITE | (exists ? 0 : SQLITE_OPEN_CREATE);
+    // One thread uses the connection: the engine need not lock around every call.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (exists ? 0 : SQLITE_OPEN_CREATE);
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr) != SQLITE_OK) {
         const QString why = QString::fromUtf8(sqlite3_errmsg(m_db));
         sqlite3_close(m_db);
@@ -103,6 +104,7 @@ void CatalogueConnection::configure()
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_exec(m_db, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
     m_collation->registerOn(m_db);
 }
 
@@ -237,10 +239,16 @@ void CatalogueConnection::CommitTrans()
     m_inTransaction = false;
 }
 
+qint64 CatalogueConnection::generation() const
+{
+    return m_db ? qint64(sqlite3_total_changes64(m_db)) + m_rollbacks : 0;
+}
+
 void CatalogueConnection::RollbackTrans()
 {
     if (!m_inTransaction)
         throw StoreError(QStringLiteral("nessuna transazione aperta"));
     m_inTransaction = false;
+    ++m_rollbacks;
     execute(QStringLiteral("ROLLBACK"));
 }

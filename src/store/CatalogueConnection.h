@@ -39,6 +39,11 @@ public:
     void RollbackTrans();
     bool inTransaction() const { return m_inTransaction; }
 
+    // Moves on whenever data may have changed on this connection (a row written,
+    // a transaction rolled back), so that a recordset knows when values it read
+    // ahead are no longer current.
+    qint64 generation() const;
+
     sqlite3 *handle() const { return m_db; }
     QString lastErrorMessage() const;
 
@@ -51,6 +56,7 @@ private:
     sqlite3 *m_db = nullptr;
     QString m_path;
     bool m_inTransaction = false;
+    qint64 m_rollbacks = 0;
     std::unique_ptr<TextCollation> m_collation;
     // Statements run again and again (look-ups, link writes) are prepared once.
     std::unique_ptr<struct StatementCache> m_statements;

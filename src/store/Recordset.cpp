@@ -6,6 +6,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -73,6 +74,24 @@ struct Recordset::Impl {
     Statement rowStmt;
     std::vector<qint64> keys;
 
+    // Values read in the same pass as the keys. They serve reads while the
+    // connection's generation says nothing has changed since; after that each
+    // row is read through its key.
+    struct Prefetch {
+        // Row-major cells; each cell is a type byte followed by its value
+        // (8 bytes for numbers, the UTF-8 text otherwise) and runs from its
+        // offset to the next one.
+        std::vector<char> bytes;
+        std::vector<quint32> offsets;  // columns + 1 per row
+        std::vector<int> rowOfKey;     // the key's row, -1 once it must be re-read through the key
+        int columns = 0;
+        qint64 generation = -1;
+        void clear() { *this = Prefetch(); }
+    } ahead;
+    // Values of the current row converted so far when it is served from ahead.
+    mutable int convertedRow = -1;
+    mutable std::vector<int> convertedFor;  // per column: the ahead row its cached value belongs to
+
     QString snapshotSql;
     std::vector<std::vector<QVariant>> rows;
 
@@ -114,11 +133,101 @@ struct Recordset::Impl {
     void loadKeys()
     {
         keys.clear();
+        ahead.clear();
+        convertedRow = -1;
         Statement s(db, keysSql);
-        while (s.step())
-            keys.push_back(sqlite3_column_int64(s.get(), 0));
+        const int n = s.columnCount() - 1;
+        ahead.columns = n;
+        sqlite3_stmt *st = s.get();
+        while (s.step()) {
+            keys.push_back(sqlite3_column_int64(st, 0));
+            ahead.rowOfKey.push_back(int(ahead.rowOfKey.size()));
+            for (int i = 1; i <= n; ++i) {
+                ahead.offsets.push_back(quint32(ahead.bytes.size()));
+                const int type = sqlite3_column_type(st, i);
+                ahead.bytes.push_back(char(type));
+                if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+                    char raw[8];
+                    if (type == SQLITE_INTEGER) {
+                        const sqlite3_int64 v = sqlite3_column_int64(st, i);
+                        std::memcpy(raw, &v, 8);
+                    } else {
+                        const double v = sqlite3_column_double(st, i);
+                        std::memcpy(raw, &v, 8);
+                    }
+                    ahead.bytes.insert(ahead.bytes.end(), raw, raw + 8);
+                } else if (type != SQLITE_NULL) {
+                    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st, i));
+                    ahead.bytes.insert(ahead.bytes.end(), p, p + sqlite3_column_bytes(st, i));
+                }
+            }
+            ahead.offsets.push_back(quint32(ahead.bytes.size()));
+        }
+        ahead.generation = connection.generation();
         pos = keys.empty() ? -1 : 0;
         invalidate();
+    }
+
+    // Row index in ahead for the current row, -1 when it must be read through its key.
+    int aheadRow() const
+    {
+        if (ahead.generation != connection.generation() || pos >= int(ahead.rowOfKey.size()))
+            return -1;
+        return ahead.rowOfKey[pos];
+    }
+
+    QVariant aheadValue(int row, int col) const
+    {
+        const std::size_t cell = std::size_t(row) * (ahead.columns + 1) + col;
+        const char *p = ahead.bytes.data() + ahead.offsets[cell];
+        const int length = int(ahead.offsets[cell + 1] - ahead.offsets[cell]) - 1;
+        switch (*p) {
+        case SQLITE_INTEGER: {
+            qint64 v;
+            std::memcpy(&v, p + 1, 8);
+            return QVariant(qlonglong(v));
+        }
+        case SQLITE_FLOAT: {
+            double v;
+            std::memcpy(&v, p + 1, 8);
+            return QVariant(v);
+        }
+        case SQLITE_NULL:
+            return {};
+        default:
+            return QVariant(QString::fromUtf8(p + 1, length));
+        }
+    }
+
+    // The value of one field of the current row, converted on first use.
+    const QVariant &value(int col) const
+    {
+        if (!adding && !editing && !cached && atRow()) {
+            const int r = aheadRow();
+            if (r >= 0) {
+                if (convertedRow == -1) {
+                    cache.resize(ahead.columns);
+                    convertedFor.assign(ahead.columns, -1);
+                }
+                convertedRow = r;
+                if (convertedFor[col] != r) {
+                    cache[col] = aheadValue(r, col);
+                    convertedFor[col] = r;
+                }
+                return cache[col];
+            }
+        }
+        return current()[col];
+    }
+
+    // Our own write to one row: the rows read ahead stay good, that one is re-read through its key.
+    template <typename Write>
+    void ownWrite(Write write)
+    {
+        const bool wasCurrent = ahead.generation == connection.generation();
+        write();
+        if (wasCurrent)
+            ahead.generation = connection.generation();
     }
 
     void loadSnapshot()
@@ -153,7 +262,13 @@ struct Recordset::Impl {
             noCurrentRow();
         if (mode == Mode::Snapshot)
             return rows[pos];
+        if (!cached && aheadRow() >= 0) {
+            for (int i = 0; i < ahead.columns; ++i)
+                value(i);
+            return cache;
+        }
         if (!cached) {
+            convertedRow = -1;
             Statement &s = const_cast<Statement &>(rowStmt);
             s.reset();
             sqlite3_bind_int64(s.get(), 1, keys[pos]);
@@ -243,8 +358,9 @@ struct Recordset::Impl {
             const QString sql = cols.isEmpty()
                 ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
                 : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(','), marks.join(','));
-            connection.execute(sql, values);
+            ownWrite([&] { connection.execute(sql, values); });
             keys.push_back(sqlite3_last_insert_rowid(db));
+            ahead.rowOfKey.push_back(-1);
             pos = int(keys.size()) - 1;
         } else {
             QStringList sets;
@@ -257,10 +373,14 @@ struct Recordset::Impl {
             }
             if (!sets.isEmpty()) {
                 values << QVariant(qlonglong(keys[pos]));
-                connection.execute(QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?%3")
-                                       .arg(table, sets.join(','))
-                                       .arg(values.size()),
-                                   values);
+                ownWrite([&] {
+                    connection.execute(QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?%3")
+                                           .arg(table, sets.join(','))
+                                           .arg(values.size()),
+                                       values);
+                });
+                if (pos < int(ahead.rowOfKey.size()))
+                    ahead.rowOfKey[pos] = -1;
             }
         }
         adding = false;
@@ -296,7 +416,7 @@ Recordset::Recordset(CatalogueConnection &connection, const QString &sql) : d(st
         d->mode = Mode::Keyset;
         d->table = m.captured(2);
         const QString rest = m.captured(3);
-        d->keysSql = QStringLiteral("SELECT %1.rowid FROM %1 %2").arg(d->table, rest);
+        d->keysSql = QStringLiteral("SELECT %1.rowid, %3 FROM %1 %2").arg(d->table, rest, cols);
         d->rowStmt.prepare(d->db, QStringLiteral("SELECT %1 FROM %2 WHERE %2.rowid=?1").arg(cols, d->table));
         d->readColumns(d->rowStmt);
 
@@ -462,6 +582,7 @@ void Recordset::Close()
     d->adding = false;
     d->editing = false;
     d->keys.clear();
+    d->ahead.clear();
     d->rows.clear();
     d->pos = -1;
     d->open = false;
@@ -502,9 +623,13 @@ void Recordset::Delete()
     if (!d->atRow())
         noCurrentRow();
     d->editing = false;
-    d->connection.execute(QStringLiteral("DELETE FROM %1 WHERE rowid=?1").arg(d->table),
-                          {QVariant(qlonglong(d->keys[d->pos]))});
+    d->ownWrite([&] {
+        d->connection.execute(QStringLiteral("DELETE FROM %1 WHERE rowid=?1").arg(d->table),
+                              {QVariant(qlonglong(d->keys[d->pos]))});
+    });
     d->keys.erase(d->keys.begin() + d->pos);
+    if (d->pos < int(d->ahead.rowOfKey.size()))
+        d->ahead.rowOfKey.erase(d->ahead.rowOfKey.begin() + d->pos);
     d->cached = false;
     d->currentDeleted = true;
 }
@@ -516,15 +641,14 @@ QString Recordset::fieldName(int index) const { return d->names.value(index); }
 
 QVariant Recordset::field(const QString &name) const
 {
-    return d->current()[d->requireIndex(name)];
+    return d->value(d->requireIndex(name));
 }
 
 QVariant Recordset::field(int index) const
 {
-    const auto &row = d->current();
-    if (index < 0 || index >= int(row.size()))
+    if (index < 0 || index >= int(d->names.size()))
         throw StoreError(QStringLiteral("Elemento non trovato nell'insieme: %1").arg(index));
-    return row[index];
+    return d->value(index);
 }
 
 namespace {
@@ -536,8 +660,13 @@ QString asText(const QVariant &v)
 }
 }  // namespace
 
-QString Recordset::text(const QString &name) const { return asText(field(name)); }
-QString Recordset::text(int index) const { return asText(field(index)); }
+QString Recordset::text(const QString &name) const { return asText(d->value(d->requireIndex(name))); }
+QString Recordset::text(int index) const
+{
+    if (index < 0 || index >= int(d->names.size()))
+        throw StoreError(QStringLiteral("Elemento non trovato nell'insieme: %1").arg(index));
+    return asText(d->value(index));
+}
 
 qint32 Recordset::integer(const QString &name) const
 {

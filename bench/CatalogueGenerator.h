@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QVector>
+#include <cstdint>
+
+class CatalogueConnection;
+
+// A deterministic catalogue for benchmarks: the same parameters always give
+// the same file. Classification nodes form one top node ("Catalogo generale",
+// id 1) with the rest below it, breadth first, fanOut children a node and at
+// most maxDepth levels under the top; cards are spread evenly over all nodes,
+// so the top node's subtree holds every card.
+struct CatalogueParams {
+    int classificationNodes = 5000;
+    int fanOut = 3;
+    int maxDepth = 12;
+    int cardsPerKind = 25000;
+    int chapters = 150000;       // spread over the books
+    int articles = 150000;       // spread over the journals
+    int descriptors = 20000;
+    int thesaurusTerms = 5000;
+    int descriptorsPerCard = 3;  // links of each card; chapters and articles get one minor descriptor
+    int thesaurusPerCard = 1;
+    std::uint32_t seed = 20261212;
+
+    // The 100,000-card catalogue of the benchmarks.
+    static CatalogueParams full() { return {}; }
+    QString key() const;  // names the cached file
+};
+
+// Writes a new catalogue file at path (which must not exist).
+void GenerateCatalogue(const QString &path, const CatalogueParams &params);
+
+// Folder of the generated catalogues: $LORVANE_BENCH_CACHE, else the user's cache folder + "/lorvane-bench".
+QString BenchCacheFolder();
+
+// Path of the cached catalogue for params, generating it on first use (and saying so on stderr).
+QString CachedCatalogue(const CatalogueParams &params);
+
+// A private copy of a cached catalogue in folder, for benchmarks that change it.
+QString CopyCatalogue(const QString &cachedPath, const QString &folder);
+
+// The node whose subtree size (nodes, itself included) is closest to wanted.
+std::int32_t NodeWithSubtreeSize(CatalogueConnection &connection, int wanted);

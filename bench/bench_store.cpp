@@ -1,0 +1,62 @@
+// The program's recordset against the engine itself, on the same statement and file.
+#include "CatalogueGenerator.h"
+
+#include "store/CatalogueConnection.h"
+#include "store/Recordset.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+namespace {
+
+const QString kWalk = QStringLiteral("SELECT * FROM Libri");
+
+void BM_RecordsetWalk(benchmark::State &state)
+{
+    CatalogueConnection db;
+    db.open(CachedCatalogue(CatalogueParams::full()));
+    qint64 chars = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        auto rs = OpenRecordset(db, kWalk);
+        const int fields = rs->fieldCount();
+        rows = 0;
+        for (; !rs->isEOF(); rs->MoveNext()) {
+            for (int i = 0; i < fields; ++i)
+                chars += rs->text(i).size();
+            ++rows;
+        }
+    }
+    benchmark::DoNotOptimize(chars);
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_RecordsetWalk)->Unit(benchmark::kMillisecond);
+
+void BM_RawWalk(benchmark::State &state)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(CachedCatalogue(CatalogueParams::full()).toUtf8().constData(), &db, SQLITE_OPEN_READONLY,
+                    nullptr);
+    std::size_t bytes = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        sqlite3_stmt *stmt = nullptr;
+        sqlite3_prepare_v2(db, kWalk.toUtf8().constData(), -1, &stmt, nullptr);
+        const int fields = sqlite3_column_count(stmt);
+        rows = 0;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            for (int i = 0; i < fields; ++i) {
+                benchmark::DoNotOptimize(sqlite3_column_text(stmt, i));
+                bytes += std::size_t(sqlite3_column_bytes(stmt, i));
+            }
+            ++rows;
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    benchmark::DoNotOptimize(bytes);
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_RawWalk)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,16 @@
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+
+// Google Benchmark's own flags (--benchmark_filter, --benchmark_format=json, ...)
+// are accepted; the catalogues it needs are generated on first use into the
+// cache folder that it reports on stderr.
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
