@@ -2,6 +2,7 @@
 
 #include "TempCatalogue.h"
 #include "store/SqlLiteral.h"
+#include "tree/ClassificationTreeModel.h"
 
 #include <QString>
 
@@ -43,5 +44,17 @@ inline qint64 count(TempCatalogue &c, const QString &table, const QString &where
     return c.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table
                     + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where));
 }
+
+// Texts of the children of a node, in order.
+inline QStringList childTexts(const ClassificationTreeModel &m, const QModelIndex &node)
+{
+    QStringList out;
+    for (int r = 0; r < m.rowCount(node); ++r)
+        out << m.text(m.index(r, 0, node));
+    return out;
+}
+
+// The four leaves under every classification node, in their order.
+inline const QStringList kLeafTexts = {"Libri", "Riviste", "Non Book Material (CD,DVD,VHS,...)", "Lett. Grigia"};
 
 }  // namespace TreeFixtures

@@ -1,5 +1,6 @@
 #include "ScriptedPrompt.h"
 #include "TreeFixtures.h"
+#include "shell/CardKind.h"
 #include "shell/VarGlobal.h"
 #include "tree/BinsdescrizioneModel.h"
 #include "tree/ClassificationMaintenance.h"
@@ -26,16 +27,6 @@ struct Fixture {
     QModelIndex node(qint32 id) const { return tree.indexOfKey("ICL" + QString::number(id)); }
     QString stored(qint32 id) { return OpenRecordset(c.db, QStringLiteral("SELECT Descrizione FROM Classificazione WHERE IdClassificazione=%1").arg(id))->text(0); }
 };
-
-QStringList childTexts(const ClassificationTreeModel &m, const QModelIndex &node)
-{
-    QStringList out;
-    for (int r = 0; r < m.rowCount(node); ++r)
-        out << m.text(m.index(r, 0, node));
-    return out;
-}
-
-const QStringList kLeafTexts = {"Libri", "Riviste", "Non Book Material (CD,DVD,VHS,...)", "Lett. Grigia"};
 
 }  // namespace
 
@@ -262,57 +253,43 @@ namespace {
 
 // Every card kind under a node, with everything that can hang from it.
 struct Filed {
-    qint64 libro, capitolo, rivista, articolo, nbm, lett;
+    std::array<qint64, 4> card{};  // by OpenCardKind - 1
+    qint64 capitolo = 0, articolo = 0;
 };
 
 Filed fileCards(TempCatalogue &c, qint32 node, qint64 descrittore, qint64 thesaurus)
 {
-    Filed f{};
-    f.libro = addCard(c, "Libri", node);
+    Filed f;
+    for (const CardKindInfo &k : CardKinds()) {
+        const qint64 id = f.card[k.kind - 1] = addCard(c, k.table, node);
+        link(c, k.descriptorLinks, k.idColumn, id, "IDDescrittore", descrittore);
+        link(c, k.thesaurusLinks, k.idColumn, id, "IDThesaurus", thesaurus);
+    }
     f.capitolo = c.insert("INSERT INTO Capitoli (Intestazione) VALUES ('cap')");
-    link(c, "Libri_Capitoli", "IdLibro", f.libro, "IdCapitoli", f.capitolo);
+    link(c, "Libri_Capitoli", "IdLibro", f.card[0], "IdCapitoli", f.capitolo);
     link(c, "Capitoli_DescrMinori", "IdCapitoli", f.capitolo, "IDDescrittore", descrittore);
-    link(c, "Libri_Descrittori", "IdLibro", f.libro, "IDDescrittore", descrittore);
-    link(c, "Libri_Thesaurus", "IdLibro", f.libro, "IDThesaurus", thesaurus);
-    f.rivista = addCard(c, "Riviste", node);
     f.articolo = c.insert("INSERT INTO Articoli (Intestazione) VALUES ('art')");
-    link(c, "Riviste_Articoli", "IdRivista", f.rivista, "IdArticoli", f.articolo);
+    link(c, "Riviste_Articoli", "IdRivista", f.card[1], "IdArticoli", f.articolo);
     link(c, "Articoli_DescrMinori", "IdArticoli", f.articolo, "IDDescrittore", descrittore);
-    link(c, "Riviste_Descrittori", "IdRivista", f.rivista, "IDDescrittore", descrittore);
-    link(c, "Riviste_Thesaurus", "IdRivista", f.rivista, "IDThesaurus", thesaurus);
-    f.nbm = addCard(c, "Nbm", node);
-    link(c, "Nbm_Descrittori", "IdNbm", f.nbm, "IDDescrittore", descrittore);
-    link(c, "Nbm_Thesaurus", "IdNbm", f.nbm, "IDThesaurus", thesaurus);
-    f.lett = addCard(c, "LettGrigia", node);
-    link(c, "LettGrigia_Descrittori", "IdLettGrigia", f.lett, "IDDescrittore", descrittore);
-    link(c, "LettGrigia_Thesaurus", "IdLettGrigia", f.lett, "IDThesaurus", thesaurus);
     return f;
 }
 
 // Rows that still refer to the cards of f, table by table.
 QList<qint64> remaining(TempCatalogue &c, const Filed &f)
 {
-    const auto n = [&](const char *table, const char *column, qint64 id) {
+    const auto n = [&](const QString &table, const QString &column, qint64 id) {
         return count(c, table, QStringLiteral("%1=%2").arg(column).arg(id));
     };
-    return {n("Libri", "IdLibro", f.libro),
-            n("Capitoli", "IdCapitoli", f.capitolo),
-            n("Libri_Capitoli", "IdLibro", f.libro),
-            n("Capitoli_DescrMinori", "IdCapitoli", f.capitolo),
-            n("Libri_Descrittori", "IdLibro", f.libro),
-            n("Libri_Thesaurus", "IdLibro", f.libro),
-            n("Riviste", "IdRivista", f.rivista),
-            n("Articoli", "IdArticoli", f.articolo),
-            n("Riviste_Articoli", "IdRivista", f.rivista),
-            n("Articoli_DescrMinori", "IdArticoli", f.articolo),
-            n("Riviste_Descrittori", "IdRivista", f.rivista),
-            n("Riviste_Thesaurus", "IdRivista", f.rivista),
-            n("Nbm", "IdNbm", f.nbm),
-            n("Nbm_Descrittori", "IdNbm", f.nbm),
-            n("Nbm_Thesaurus", "IdNbm", f.nbm),
-            n("LettGrigia", "IdLettGrigia", f.lett),
-            n("LettGrigia_Descrittori", "IdLettGrigia", f.lett),
-            n("LettGrigia_Thesaurus", "IdLettGrigia", f.lett)};
+    QList<qint64> out;
+    for (const CardKindInfo &k : CardKinds()) {
+        const qint64 id = f.card[k.kind - 1];
+        out << n(k.table, k.idColumn, id) << n(k.descriptorLinks, k.idColumn, id)
+            << n(k.thesaurusLinks, k.idColumn, id);
+    }
+    out << n("Capitoli", "IdCapitoli", f.capitolo) << n("Libri_Capitoli", "IdLibro", f.card[0])
+        << n("Capitoli_DescrMinori", "IdCapitoli", f.capitolo) << n("Articoli", "IdArticoli", f.articolo)
+        << n("Riviste_Articoli", "IdRivista", f.card[1]) << n("Articoli_DescrMinori", "IdArticoli", f.articolo);
+    return out;
 }
 
 const QList<qint64> kAll(18, 1);

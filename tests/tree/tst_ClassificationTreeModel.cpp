@@ -9,21 +9,6 @@
 using namespace TreeFixtures;
 using NodeKind = ClassificationTreeModel::NodeKind;
 
-namespace {
-
-// Texts of the children of a node, in order.
-QStringList childTexts(const ClassificationTreeModel &m, const QModelIndex &node)
-{
-    QStringList out;
-    for (int r = 0; r < m.rowCount(node); ++r)
-        out << m.text(m.index(r, 0, node));
-    return out;
-}
-
-const QStringList kLeafTexts = {"Libri", "Riviste", "Non Book Material (CD,DVD,VHS,...)", "Lett. Grigia"};
-
-}  // namespace
-
 class TestClassificationTreeModel : public QObject {
     Q_OBJECT
 private slots:
