@@ -1,0 +1,773 @@
+#include "cards/CardEditorModel.h"
+
+#include "cards/FilingMark.h"
+#include "cards/Indexing.h"
+#include "shell/UserPrompt.h"
+#include "shell/VarGlobal.h"
+#include "store/CatalogueConnection.h"
+#include "store/Recordset.h"
+#include "store/StoreError.h"
+#include "tree/ClassificationFilter.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace {
+
+const QString kClassification = QStringLiteral("IdClassificazione");
+const QString kTitoloRIC = QStringLiteral("TitoloRIC");
+const QString kTitoloStampa = QStringLiteral("TitoloStampa");
+const QString kShelfMark = QStringLiteral("Collocazione");
+const QString kSaveQuestion = QStringLiteral("Sono state apportate modifiche alla scheda\r\nSalvare le modifiche?");
+const QString kMandatory = QStringLiteral("Attenzione. I seguenti campi sono obbligatori: ");
+const QString kMandatoryTitle = QStringLiteral("Titolo");
+
+// Numbers on the status label carry one leading blank unless negative.
+QString labelNumber(int n)
+{
+    return n < 0 ? QString::number(n) : QLatin1Char(' ') + QString::number(n);
+}
+
+}  // namespace
+
+CardEditorModel::CardEditorModel(VarGlobal &vars, const CardMember &member, QObject *parent)
+    : QObject(parent),
+      m_vars(vars),
+      m_member(member),
+      m_fields(member.fields.size()),
+      m_descriptors(new TermIndex(vars, TermIndex::Vocabulary::Descriptors, this)),
+      m_thesaurus(new TermIndex(vars, TermIndex::Vocabulary::Thesaurus, this))
+{
+}
+
+CardEditorModel::~CardEditorModel()
+{
+    // Destroyed without Exit: nothing is saved, and the shared connection must
+    // not stay inside a transaction nobody will end.
+    if (TransactionOpen) {
+        try {
+            connection().RollbackTrans();
+        } catch (const StoreError &) {
+        }
+    }
+    if (m_open) {
+        m_vars.EnableMainCommands(true);
+        m_vars.setStatusLabel(QString());
+        m_vars.OpenCardKind = 0;
+    }
+}
+
+CatalogueConnection &CardEditorModel::connection() const
+{
+    return m_vars.connection();
+}
+
+void CardEditorModel::report(const QString &what, const StoreError &error) const
+{
+    m_vars.prompt().notice(what + QLatin1Char('\r') + error.message(), Titles::App, UserPrompt::Icon::Critical);
+}
+
+template <typename Body>
+void CardEditorModel::guarded(Body body)
+{
+    try {
+        body();
+    } catch (const StoreError &e) {
+        report(QStringLiteral("Errore del catalogo."), e);
+    }
+    emit refreshed();
+}
+
+namespace {
+
+void executeIgnoringErrors(CatalogueConnection &connection, const QString &sql)
+{
+    try {
+        connection.execute(sql);
+    } catch (const StoreError &) {
+    }
+}
+
+}  // namespace
+
+bool CardEditorModel::Open()
+{
+    m_vars.EnableMainCommands(false);
+    m_vars.OpenCardKind = m_member.kind;
+    try {
+        const QString filter = ClassificationSubtreeFilter(connection(), QString(),
+                                                           m_vars.CurrentClassificationId.toInt(), QString());
+        m_cards = OpenRecordset(connection(), QStringLiteral("SELECT * FROM ") + m_member.table
+                                                  + QStringLiteral(" WHERE ") + filter);
+    } catch (const StoreError &e) {
+        m_cards.reset();
+        report(QStringLiteral("Impossibile aprire le schede del catalogo."), e);
+        closingSteps();
+        return false;
+    }
+    m_open = true;
+
+    // Placeholder links still here come from a run that ended without the save
+    // cycle; left alone they would be re-pointed to the next card stored.
+    if (m_member.subRecords && !connection().inTransaction()) {
+        try {
+            Transaction cleanup(connection());
+            discardPlaceholderSubRecords();
+            cleanup.commit();
+        } catch (const StoreError &) {
+        }
+    }
+
+    guarded([this] {
+        if (RecordCount() != 0) {
+            ShowCard();
+            Browsing = true;
+            NewCardMode = false;
+        } else {
+            Browsing = false;
+            NewCardMode = true;
+        }
+        DeletionPending = false;
+        FillSubRecordList();
+        SubRecordDeleted = false;
+        m_descriptors->loadPicker();
+        m_thesaurus->loadPicker();
+        SubInsertStarted = false;
+        TransactionOpen = false;
+        m_currentTab = 1;
+        writeStatus(m_member.openingCurrentLine);
+        refreshDeleteButton();
+    });
+    return true;
+}
+
+void CardEditorModel::setFieldText(int index, const QString &text)
+{
+    if (index >= 0 && index < m_fields.size())
+        m_fields[index] = text;
+}
+
+QString CardEditorModel::fieldText(const QString &column) const
+{
+    return m_fields.value(m_member.fieldIndex(column));
+}
+
+void CardEditorModel::setFieldText(const QString &column, const QString &text)
+{
+    setFieldText(m_member.fieldIndex(column), text);
+}
+
+int CardEditorModel::RecordCount() const
+{
+    return m_cards ? m_cards->RecordCount() : 0;
+}
+
+int CardEditorModel::AbsolutePosition() const
+{
+    return m_cards ? m_cards->AbsolutePosition() : -1;
+}
+
+bool CardEditorModel::atCard() const
+{
+    return m_cards && m_cards->RecordCount() > 0 && !m_cards->BOF() && !m_cards->isEOF();
+}
+
+qint32 CardEditorModel::cardIdOfRow() const
+{
+    return m_cards->integer(m_member.linkOwnerColumn);
+}
+
+void CardEditorModel::setCurrentTab(int tab)
+{
+    if (tab == m_currentTab || tab < 1 || tab > m_member.tabs.size())
+        return;
+    m_currentTab = tab;
+    emit refreshed();
+}
+
+// ---- showing and clearing ----
+
+void CardEditorModel::ShowCard()
+{
+    m_descriptors->clearTerms();
+    m_thesaurus->clearTerms();
+    for (int i = 0; i < m_fields.size(); ++i) {
+        // A column that cannot be read (or holds Null) shows as empty; the others still show.
+        try {
+            const QVariant value = m_cards->field(m_member.fields[i].column);
+            m_fields[i] = value.isNull() ? QString() : value.toString().trimmed();
+        } catch (const StoreError &) {
+            m_fields[i].clear();
+        }
+    }
+    try {
+        m_idText = QString::number(cardIdOfRow());
+    } catch (const StoreError &) {
+        m_idText.clear();
+    }
+    const QString id = m_idText.trimmed();
+    if (!id.isEmpty()) {
+        try {
+            m_descriptors->loadTerms(m_member.descriptorLinks, m_member.linkOwnerColumn, id);
+            m_thesaurus->loadTerms(m_member.thesaurusLinks, m_member.linkOwnerColumn, id);
+        } catch (const StoreError &) {
+        }
+    }
+    emit refreshed();
+}
+
+void CardEditorModel::ClearCard()
+{
+    for (QString &f : m_fields)
+        f.clear();
+    m_idText.clear();
+    if (m_subRecordList)
+        m_subRecordList->ClearSubRecordList();
+    m_descriptors->clearTerms();
+    m_thesaurus->clearTerms();
+    emit refreshed();
+}
+
+void CardEditorModel::writeStatus(const QString &currentLine)
+{
+    const int count = RecordCount();
+    QString text = m_vars.CurrentClassificationName + QLatin1Char('\r') + m_member.countLine + labelNumber(count);
+    if (count > 0)
+        text += QLatin1Char('\r') + currentLine + labelNumber(AbsolutePosition());
+    m_vars.setStatusLabel(text);
+}
+
+void CardEditorModel::UpdateStatusLabel()
+{
+    writeStatus(m_member.currentLine);
+}
+
+void CardEditorModel::writeNewCardStatus()
+{
+    m_vars.setStatusLabel(m_vars.CurrentClassificationName + QLatin1Char('\r') + m_member.newCardLine);
+}
+
+void CardEditorModel::refreshDeleteButton()
+{
+    m_deleteEnabled = RecordCount() > 0;
+}
+
+// ---- the checks that guard every move away from the card ----
+
+bool CardEditorModel::IsCardEmpty() const
+{
+    for (const QString &f : m_fields)
+        if (!f.trimmed().isEmpty())
+            return false;
+    return m_descriptors->terms().isEmpty() && m_thesaurus->terms().isEmpty();
+}
+
+bool CardEditorModel::CheckMandatoryFields()
+{
+    // A title of blanks is not missing: only an empty box is.
+    if (!m_fields.value(m_member.titleField()).isEmpty())
+        return true;
+    m_vars.prompt().notice(kMandatory + QLatin1Char('\r') + kMandatoryTitle, Titles::Info,
+                           UserPrompt::Icon::Exclamation);
+    return false;
+}
+
+bool CardEditorModel::CardChanged() const
+{
+    if (!atCard())
+        return false;
+    auto differs = [this](const QString &column, const QString &text) {
+        const QVariant stored = m_cards->field(column);
+        return stored.isNull() || stored.toString() != text;
+    };
+    try {
+        const int title = m_member.titleField();
+        for (int i = 0; i < m_fields.size(); ++i) {
+            if (differs(m_member.fields[i].column, m_fields[i].trimmed()))
+                return true;
+            if (i == title) {
+                const DerivedTitles derived = DeriveTitles(m_fields[i]);
+                if (differs(kTitoloRIC, derived.TitoloRIC) || differs(kTitoloStampa, derived.TitoloStampa))
+                    return true;
+            }
+        }
+    } catch (const StoreError &) {
+        return true;  // a stored row that cannot be read cannot be equal
+    }
+    return false;
+}
+
+CardEditorModel::Leave CardEditorModel::CheckLeaveCard()
+{
+    if (DeletionPending && !commitPendingDeletion())
+        return Leave::Stay;
+    if (NewCardMode || Browsing)
+        return SaveCardIfNeeded();
+    return Leave::MayLeave;
+}
+
+bool CardEditorModel::commitPendingDeletion()
+{
+    if (TransactionOpen) {
+        if (!commitTransaction())
+            return false;
+        if (RecordCount() == 0)
+            m_cards->Requery();
+    }
+    DeletionPending = false;
+    return true;
+}
+
+CardEditorModel::Leave CardEditorModel::SaveCardIfNeeded()
+{
+    if (IsCardEmpty()) {
+        DiscardPendingSubRecords();
+        SubRecordsPending = false;
+        return Leave::MayLeave;
+    }
+    if (!CheckMandatoryFields())
+        return Leave::Stay;
+    if (!beginTransaction())
+        return Leave::Stay;
+    try {
+        if (NewCardMode)
+            newCard();
+        else if (CardChanged() && m_vars.prompt().question(kSaveQuestion, Titles::App, UserPrompt::Icon::None))
+            WriteCard();
+    } catch (const StoreError &e) {
+        // The card stays on screen as typed; the user may correct it or Cancel.
+        report(QStringLiteral("Impossibile salvare la scheda."), e);
+        return Leave::Stay;
+    }
+    if (SubRecordsPending)
+        repointPendingSubRecords();
+    if (!commitTransaction())
+        return Leave::Stay;
+    SubRecordsPending = false;
+    SubInsertStarted = false;
+    refreshDeleteButton();
+    return Leave::MayLeave;
+}
+
+// ---- writing ----
+
+void CardEditorModel::WriteCard()
+{
+    try {
+        if (m_cards->field(kClassification).toInt() == -1)
+            m_cards->setField(kClassification, m_vars.CurrentClassificationId.trimmed().toInt());
+        const int title = m_member.titleField();
+        for (int i = 0; i < m_fields.size(); ++i) {
+            m_cards->setField(m_member.fields[i].column, m_fields[i].trimmed());
+            if (i == title) {
+                const DerivedTitles derived = DeriveTitles(m_fields[i]);
+                m_cards->setField(kTitoloRIC, derived.TitoloRIC);
+                m_cards->setField(kTitoloStampa, derived.TitoloStampa);
+            }
+        }
+        m_cards->Update();
+    } catch (const StoreError &) {
+        m_cards->CancelUpdate();
+        throw;
+    }
+    // The row is stored; the links are written as far as they can be.
+    try {
+        const qint32 id = cardIdOfRow();
+        curid = id;
+        SaveDescriptorLinks(connection(), m_member.descriptorLinks, m_descriptors->terms(), m_member.linkOwnerColumn,
+                            id, m_descriptors->removed());
+        SaveThesaurusLinks(connection(), m_member.thesaurusLinks, m_thesaurus->terms(), m_member.linkOwnerColumn, id,
+                           m_thesaurus->removed());
+    } catch (const StoreError &) {
+    }
+}
+
+void CardEditorModel::newCard()
+{
+    m_cards->AddNew();
+    WriteCard();
+}
+
+// ---- the transaction ----
+
+bool CardEditorModel::beginTransaction()
+{
+    if (TransactionOpen)
+        return true;
+    try {
+        connection().BeginTrans();
+    } catch (const StoreError &e) {
+        report(QStringLiteral("Impossibile avviare la modifica del catalogo."), e);
+        return false;
+    }
+    TransactionOpen = true;
+    return true;
+}
+
+bool CardEditorModel::commitTransaction()
+{
+    if (!TransactionOpen)
+        return true;
+    try {
+        connection().CommitTrans();
+    } catch (const StoreError &e) {
+        recoverFromRefusedCommit(e);
+        return false;
+    }
+    TransactionOpen = false;
+    return true;
+}
+
+void CardEditorModel::recoverFromRefusedCommit(const StoreError &error)
+{
+    report(QStringLiteral("Il catalogo non ha accettato le modifiche: non sono state salvate."), error);
+    try {
+        connection().RollbackTrans();
+    } catch (const StoreError &) {
+    }
+    TransactionOpen = false;
+    const bool deletion = DeletionPending;
+    DeletionPending = false;
+    SubRecordDeleted = false;
+    SubInsertStarted = false;
+    // The rows of the card set are as they were at the last commit. A card that
+    // was being deleted is back and is shown; otherwise the fields keep what the
+    // user typed, so that the save can be tried again.
+    try {
+        const qint32 held = deletion ? DeletedCardId : m_idText.trimmed().toInt();
+        m_cards->Requery();
+        if (deletion && moveToCard(held)) {
+            ShowCard();
+            Browsing = true;
+            NewCardMode = false;
+        } else if (Browsing && !moveToCard(held) && RecordCount() > 0) {
+            m_cards->MoveFirst();
+        }
+        FillSubRecordList();
+    } catch (const StoreError &) {
+    }
+    UpdateStatusLabel();
+    refreshDeleteButton();
+    emit refreshed();
+}
+
+// ---- sub-records ----
+
+void CardEditorModel::FillSubRecordList()
+{
+    if (m_subRecordList)
+        m_subRecordList->FillSubRecordList(m_idText.trimmed());
+}
+
+void CardEditorModel::DiscardPendingSubRecords()
+{
+    if (SubRecordsPending && m_member.subRecords)
+        discardPlaceholderSubRecords();
+}
+
+void CardEditorModel::discardPlaceholderSubRecords()
+{
+    const SubRecordDescription &sub = *m_member.subRecords;
+    const QString pending = m_member.idColumn + QStringLiteral("=-1");
+    QStringList ids;
+    try {
+        FillListFromQuery(connection(), QStringLiteral("SELECT * FROM ") + sub.linkTable + QStringLiteral(" WHERE ") + pending,
+                          sub.idColumn, ids);
+    } catch (const StoreError &) {
+    }
+    for (const QString &id : ids)
+        executeIgnoringErrors(connection(), QStringLiteral("DELETE FROM ") + sub.table + QStringLiteral(" WHERE ")
+                                                + sub.idColumn + QLatin1Char('=') + QString::number(id.toInt())
+                                                + QLatin1Char(';'));
+    executeIgnoringErrors(connection(), QStringLiteral("DELETE FROM ") + sub.linkTable + QStringLiteral(" WHERE ") + pending);
+}
+
+void CardEditorModel::repointPendingSubRecords()
+{
+    if (!m_member.subRecords)
+        return;
+    executeIgnoringErrors(connection(), QStringLiteral("UPDATE ") + m_member.subRecords->linkTable
+                                            + QStringLiteral(" SET ") + m_member.idColumn + QStringLiteral(" = ")
+                                            + QString::number(curid) + QStringLiteral(" WHERE ") + m_member.idColumn
+                                            + QStringLiteral("=-1"));
+}
+
+void CardEditorModel::clearSubRecordFlags()
+{
+    SubRecordDeleted = false;
+    SubInsertStarted = false;
+    SubRecordsPending = false;
+}
+
+// ---- deleting ----
+
+bool CardEditorModel::DeleteCardCascade(qint32 id)
+{
+    const QString n = QString::number(id);
+    const QString owner = QStringLiteral(" WHERE ") + m_member.linkOwnerColumn + QLatin1Char('=') + n + QLatin1Char(';');
+    if (m_member.subRecords) {
+        const SubRecordDescription &sub = *m_member.subRecords;
+        QStringList children;
+        FillListFromQuery(connection(), QStringLiteral("SELECT ") + sub.idColumn + QStringLiteral(" FROM ") + sub.linkTable + owner,
+                          sub.idColumn, children);
+        for (const QString &child : children) {
+            const QString c = QString::number(child.toInt());
+            const QString where = QStringLiteral(" WHERE ") + sub.idColumn + QLatin1Char('=') + c + QLatin1Char(';');
+            executeIgnoringErrors(connection(), QStringLiteral("DELETE FROM ") + sub.minorLinks + where);
+            executeIgnoringErrors(connection(), QStringLiteral("DELETE FROM ") + sub.table + where);
+        }
+        executeIgnoringErrors(connection(), QStringLiteral("DELETE FROM ") + sub.linkTable + owner);
+    }
+    executeIgnoringErrors(connection(), QStringLiteral("DELETE FROM ") + m_member.descriptorLinks + owner);
+    executeIgnoringErrors(connection(), QStringLiteral("DELETE FROM ") + m_member.thesaurusLinks + owner);
+    try {
+        m_cards->Delete();
+    } catch (const StoreError &e) {
+        // The card is still there: put its links back as they were.
+        report(QStringLiteral("Impossibile eliminare la scheda."), e);
+        rollbackTransaction();
+        SubRecordDeleted = false;
+        ShowCard();
+        FillSubRecordList();
+        return false;
+    }
+    return true;
+}
+
+void CardEditorModel::rollbackTransaction()
+{
+    if (!TransactionOpen)
+        return;
+    TransactionOpen = false;
+    connection().RollbackTrans();
+}
+
+// ---- the toolbar ----
+
+bool CardEditorModel::moveToCard(qint32 id)
+{
+    if (RecordCount() == 0)
+        return false;
+    m_cards->MoveFirst();
+    if (cardIdOfRow() == id)
+        return true;
+    return m_cards->Find(m_member.linkOwnerColumn + QLatin1Char('=') + QString::number(id));
+}
+
+void CardEditorModel::navigate(Move move)
+{
+    guarded([this, move] {
+        if (CheckLeaveCard() == Leave::Stay)
+            return;
+        if (RecordCount() == 0) {
+            NewCardMode = true;
+            Browsing = false;
+            ClearCard();
+        } else {
+            switch (move) {
+            case Move::First:
+                m_cards->MoveFirst();
+                break;
+            case Move::Last:
+                m_cards->MoveLast();
+                break;
+            case Move::Previous:
+                if (!m_cards->BOF())
+                    m_cards->MovePrevious();
+                if (m_cards->BOF())
+                    m_cards->MoveFirst();
+                break;
+            case Move::Next:
+                if (!m_cards->isEOF())
+                    m_cards->MoveNext();
+                if (m_cards->isEOF())
+                    m_cards->MoveLast();
+                break;
+            }
+            ShowCard();
+            Browsing = true;
+            NewCardMode = false;
+            FillSubRecordList();
+            clearSubRecordFlags();
+        }
+        UpdateStatusLabel();
+        refreshDeleteButton();
+    });
+}
+
+void CardEditorModel::First() { navigate(Move::First); }
+void CardEditorModel::Previous() { navigate(Move::Previous); }
+void CardEditorModel::Next() { navigate(Move::Next); }
+void CardEditorModel::Last() { navigate(Move::Last); }
+
+void CardEditorModel::New()
+{
+    guarded([this] {
+        if (CheckLeaveCard() == Leave::Stay)
+            return;
+        // The position in the card set stays: an empty new card left behind
+        // returns to the card that was current.
+        ClearCard();
+        NewCardMode = true;
+        Browsing = false;
+        clearSubRecordFlags();
+        writeNewCardStatus();
+        m_deleteEnabled = false;
+    });
+}
+
+void CardEditorModel::Delete()
+{
+    guarded([this] {
+        if (DeletionPending && !commitPendingDeletion())
+            return;
+        if (Browsing && RecordCount() > 0
+            && m_vars.prompt().question(m_member.deleteQuestion, Titles::Info, UserPrompt::Icon::Information)) {
+            if (!beginTransaction())
+                return;
+            DeletedCardId = m_idText.trimmed().toInt();
+            if (DeleteCardCascade(DeletedCardId)) {
+                if (RecordCount() == 0) {
+                    DeletionPending = true;
+                    NewCardMode = true;
+                    Browsing = false;
+                    ClearCard();
+                } else {
+                    m_cards->MoveNext();
+                    if (m_cards->isEOF())
+                        m_cards->MoveLast();
+                    ShowCard();
+                    FillSubRecordList();
+                    DeletionPending = true;
+                    Browsing = true;
+                    NewCardMode = false;
+                }
+            }
+        }
+        UpdateStatusLabel();
+        refreshDeleteButton();
+    });
+}
+
+void CardEditorModel::Cancel()
+{
+    guarded([this] {
+        if (DeletionPending && TransactionOpen) {
+            rollbackTransaction();
+            m_cards->Requery();
+            moveToCard(DeletedCardId);
+            DeletionPending = false;
+        }
+        if (SubRecordsPending) {
+            rollbackTransaction();
+            DiscardPendingSubRecords();
+            if (m_subRecordList)
+                m_subRecordList->ClearSubRecordList();
+            SubRecordsPending = false;
+        }
+        if (SubRecordDeleted)
+            rollbackTransaction();
+        if (RecordCount() > 0) {
+            if (!atCard())
+                m_cards->MoveFirst();
+            ShowCard();
+            FillSubRecordList();
+            NewCardMode = false;
+            Browsing = true;
+        } else {
+            // The fields keep what they hold.
+            NewCardMode = true;
+            Browsing = false;
+        }
+        clearSubRecordFlags();
+        UpdateStatusLabel();
+        refreshDeleteButton();
+    });
+}
+
+bool CardEditorModel::Exit()
+{
+    if (!m_open)
+        return true;
+    bool done = false;
+    guarded([this, &done] {
+        if (CheckLeaveCard() == Leave::Stay)
+            return;
+        if (!commitTransaction())
+            return;
+        closingSteps();
+        done = true;
+    });
+    return done;
+}
+
+void CardEditorModel::closingSteps()
+{
+    m_vars.EnableMainCommands(true);
+    m_vars.setStatusLabel(QString());
+    m_vars.OpenCardKind = 0;
+    m_open = false;
+    m_cards.reset();
+    emit closed();
+}
+
+void CardEditorModel::runAction(CardAction action)
+{
+    switch (action) {
+    case CardAction::First:
+        First();
+        break;
+    case CardAction::Previous:
+        Previous();
+        break;
+    case CardAction::New:
+        New();
+        break;
+    case CardAction::Delete:
+        Delete();
+        break;
+    case CardAction::Exit:
+        Exit();
+        break;
+    case CardAction::Cancel:
+        Cancel();
+        break;
+    case CardAction::Next:
+        Next();
+        break;
+    case CardAction::Last:
+        Last();
+        break;
+    }
+}
+
+bool CardEditorModel::ShowCardWithId(qint32 id)
+{
+    bool shown = false;
+    guarded([this, id, &shown] {
+        if (RecordCount() == 0)
+            return;
+        const int before = AbsolutePosition();
+        if (!moveToCard(id)) {
+            // Not a card of this subtree: stay where the editor was.
+            if (before > 0) {
+                m_cards->MoveFirst();
+                m_cards->Move(before - 1);
+            }
+            return;
+        }
+        ShowCard();
+        FillSubRecordList();
+        UpdateStatusLabel();
+        shown = true;
+    });
+    return shown;
+}
+
+bool CardEditorModel::OpenShelfMark()
+{
+    const QString text = fieldText(kShelfMark);
+    if (text.trimmed().isEmpty())
+        return false;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(text));
+}

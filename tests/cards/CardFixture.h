@@ -1,0 +1,90 @@
+#pragma once
+
+#include "ScriptedPrompt.h"
+#include "TempCatalogue.h"
+
+#include "cards/BookEditorModel.h"
+#include "cards/FilingMark.h"
+#include "shell/VarGlobal.h"
+
+#include <memory>
+
+// A catalogue with a classification node "Storia" (a child "Antica" below it)
+// and an unrelated node "Arte", and the shared state of an editor opened on "Storia".
+struct CardFixture {
+    TempCatalogue catalogue;
+    ScriptedPrompt prompt;
+    VarGlobal vars{catalogue.db, prompt};
+    qint32 storia = 0;
+    qint32 antica = 0;
+    qint32 arte = 0;
+
+    CardFixture()
+    {
+        storia = node(QStringLiteral("Storia"), 0);
+        antica = node(QStringLiteral("Antica"), storia);
+        arte = node(QStringLiteral("Arte"), 0);
+        vars.CurrentClassificationId = QString::number(storia);
+        vars.CurrentClassificationName = QStringLiteral("Storia");
+    }
+
+    qint32 node(const QString &name, qint32 parent)
+    {
+        catalogue.db.execute(QStringLiteral("INSERT INTO Classificazione (Descrizione, IdGenitore) VALUES (?1, ?2)"),
+                             {name, parent});
+        return qint32(catalogue.scalar(QStringLiteral("SELECT last_insert_rowid()")));
+    }
+
+    // A book stored as the editor would store it, derived titles included.
+    qint32 book(qint32 classification, const QString &title, const QString &resp = QString())
+    {
+        const DerivedTitles derived = DeriveTitles(title);
+        catalogue.db.execute(QStringLiteral("INSERT INTO Libri (IdClassificazione, Titolo, TitoloRIC, TitoloStampa, "
+                                            "Resp) VALUES (?1, ?2, ?3, ?4, ?5)"),
+                             {classification, title.trimmed(), derived.TitoloRIC, derived.TitoloStampa, resp});
+        return qint32(catalogue.scalar(QStringLiteral("SELECT last_insert_rowid()")));
+    }
+
+    qint32 term(const QString &table, const QString &text)
+    {
+        catalogue.db.execute(QStringLiteral("INSERT INTO %1 (Descrizione) VALUES (?1)").arg(table), {text});
+        return qint32(catalogue.scalar(QStringLiteral("SELECT last_insert_rowid()")));
+    }
+
+    void link(const QString &table, const QString &owner, qint32 ownerId, const QString &other, qint32 otherId)
+    {
+        catalogue.db.execute(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?1, ?2)").arg(table, owner, other),
+                             {ownerId, otherId});
+    }
+
+    // A chapter of the book (or a pending one with -1) carrying a minor descriptor.
+    qint32 chapter(qint32 bookId, const QString &heading, qint32 minorDescriptor = 0)
+    {
+        catalogue.db.execute(QStringLiteral("INSERT INTO Capitoli (Intestazione) VALUES (?1)"), {heading});
+        const qint32 id = qint32(catalogue.scalar(QStringLiteral("SELECT last_insert_rowid()")));
+        link(QStringLiteral("Libri_Capitoli"), QStringLiteral("IdLibro"), bookId, QStringLiteral("IdCapitoli"), id);
+        if (minorDescriptor != 0)
+            link(QStringLiteral("Capitoli_DescrMinori"), QStringLiteral("IdCapitoli"), id,
+                 QStringLiteral("IDDescrittore"), minorDescriptor);
+        return id;
+    }
+
+    qint64 count(const QString &sql) { return catalogue.scalar(QStringLiteral("SELECT count(*) FROM ") + sql); }
+    QString text(const QString &sql)
+    {
+        auto rs = OpenRecordset(catalogue.db, sql);
+        return rs->isEOF() ? QString() : rs->text(0);
+    }
+
+    std::unique_ptr<BookEditorModel> open()
+    {
+        auto editor = std::make_unique<BookEditorModel>(vars);
+        if (!editor->Open())
+            return nullptr;
+        return editor;
+    }
+};
+
+inline const QString SaveQuestion = QStringLiteral("Sono state apportate modifiche alla scheda\r\nSalvare le modifiche?");
+inline const QString TitleMissing = QStringLiteral("Attenzione. I seguenti campi sono obbligatori: \rTitolo");
+inline const QString DeleteQuestion = QStringLiteral("Eliminare il libro con tutti i capitoli ad esso associati ?");

@@ -1,0 +1,727 @@
+#include "CardFixture.h"
+
+#include "cards/Indexing.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+// The editing cycle, driven through the book member.
+class TestCardEditorModel : public QObject {
+    Q_OBJECT
+private slots:
+    void openingOnEmptySubtree();
+    void openingShowsTheSubtreeCards();
+    void statusLabelFollowsTheActions();
+    void newCardIsStoredWithoutQuestion();
+    void changedCardAsksBeforeSaving_data();
+    void changedCardAsksBeforeSaving();
+    void cancelDropsEditsWithoutQuestion();
+    void emptyCardIsDroppedWithoutQuestion();
+    void missingTitleBlocksEveryMove_data();
+    void missingTitleBlocksEveryMove();
+    void titleOfBlanksIsAccepted();
+    void cardWithOnlyTermsIsNotEmpty();
+    void newThenNextWithNothingTyped();
+    void previousOnFirstAndNextOnLast();
+    void changingOnlyTheTermsAsksNothing();
+    void termsAreWrittenWithAChangedCard();
+    void deleteThenCancelRestoresTheCard();
+    void deleteThenMoveCommits();
+    void deletingTheLastPositionAndTheOnlyCard();
+    void declinedDeleteChangesNothing();
+    void exitCommitsAndRunsTheClosingSteps();
+    void visualizzaLibroShowsTheCard();
+    void apostrophesEverywhere();
+    void storedCardKeepsItsNode();
+    void refusedCardSetIsReported();
+    void refusedWriteKeepsTheCard_data();
+    void refusedWriteKeepsTheCard();
+    void refusedCommitKeepsTheTypedCard();
+    void refusedCommitOfADeletionBringsTheCardBack();
+    void refusedRowDeletionKeepsTheLinks();
+};
+
+namespace {
+
+// Another connection reading the catalogue inside a transaction: the editor's
+// commit cannot take the file until it lets go.
+struct Reader {
+    CatalogueConnection db;
+    explicit Reader(const QString &path) { db.open(path); }
+    void hold()
+    {
+        db.BeginTrans();
+        OpenRecordset(db, QStringLiteral("SELECT * FROM Libri"));
+    }
+    void release() { db.RollbackTrans(); }
+};
+
+const QString Locked = QStringLiteral("Il catalogo non ha accettato le modifiche: non sono state salvate.\r"
+                                      "database is locked");
+
+}  // namespace
+
+void TestCardEditorModel::openingOnEmptySubtree()
+{
+    CardFixture f;
+    f.book(f.arte, QStringLiteral("Altrove"));
+    auto editor = f.open();
+    QVERIFY(editor);
+    QVERIFY(editor->NewCardMode);
+    QVERIFY(!editor->Browsing);
+    QVERIFY(!editor->deleteEnabled());
+    QCOMPARE(editor->RecordCount(), 0);
+    QCOMPARE(editor->idText(), QString());
+    QCOMPARE(f.vars.statusLabel(), QStringLiteral("Storia\rNumero di libri presenti:  0"));
+    QCOMPARE(f.vars.OpenCardKind, 1);
+    QVERIFY(!f.vars.commands().treeEnabled());
+    QVERIFY(!f.vars.commands().buttonEnabled(MainCommands::RicercaCatalogo));
+    QVERIFY(f.vars.commands().buttonEnabled(MainCommands::Help));
+    QVERIFY(f.vars.commands().buttonEnabled(MainCommands::About));
+    QCOMPARE(editor->CurrentTab(), 1);
+}
+
+void TestCardEditorModel::openingShowsTheSubtreeCards()
+{
+    CardFixture f;
+    const qint32 first = f.book(f.storia, QStringLiteral("  La *storia  "), QStringLiteral("  Rossi "));
+    f.book(f.antica, QStringLiteral("Roma"));
+    f.book(f.arte, QStringLiteral("Altrove"));
+    // Terms come back sorted whatever their link order.
+    f.link("Libri_Descrittori", "IdLibro", first, "IDDescrittore", f.term("Descrittori", "Zeta"));
+    f.link("Libri_Descrittori", "IdLibro", first, "IDDescrittore", f.term("Descrittori", "alfa"));
+    f.link("Libri_Thesaurus", "IdLibro", first, "IDThesaurus", f.term("Thesaurus", "Medioevo"));
+    f.term("Descrittori", "Beta");
+
+    auto editor = f.open();
+    QVERIFY(editor);
+    QVERIFY(editor->Browsing);
+    QVERIFY(!editor->NewCardMode);
+    QVERIFY(editor->deleteEnabled());
+    QCOMPARE(editor->RecordCount(), 2);
+    QCOMPARE(editor->idText(), QString::number(first));
+    QCOMPARE(editor->fieldText(QStringLiteral("Titolo")), QStringLiteral("La *storia"));
+    QCOMPARE(editor->fieldText(QStringLiteral("Resp")), QStringLiteral("Rossi"));
+    QCOMPARE(editor->descriptors().terms(), QStringList({"alfa", "Zeta"}));
+    QCOMPARE(editor->thesaurus().terms(), QStringList({"Medioevo"}));
+    QCOMPARE(editor->descriptors().pickerEntries(), QStringList({"alfa", "Beta", "Zeta"}));
+    QCOMPARE(editor->descriptors().pickerText(), QStringLiteral("alfa"));
+    QCOMPARE(f.vars.statusLabel(), QStringLiteral("Storia\rNumero di libri presenti:  2\rLibro corrente:  1"));
+    // Shown trimmed, compared with the stored value as it is: a row written
+    // with blanks by other means counts as changed.
+    QVERIFY(editor->LibroModificato());
+    f.prompt.expectQuestion(SaveQuestion, Titles::App, false);
+    editor->Next();
+    QVERIFY(f.prompt.scriptDone());
+    QVERIFY(!editor->LibroModificato());
+}
+
+void TestCardEditorModel::statusLabelFollowsTheActions()
+{
+    CardFixture f;
+    f.book(f.storia, QStringLiteral("A"));
+    f.book(f.storia, QStringLiteral("B"));
+    f.book(f.storia, QStringLiteral("C"));
+    auto editor = f.open();
+    const QString count = QStringLiteral("Storia\rNumero di libri presenti:  3\rLibro corrente: ");
+
+    editor->Last();
+    QCOMPARE(f.vars.statusLabel(), count + QStringLiteral(" 3"));
+    editor->Previous();
+    QCOMPARE(f.vars.statusLabel(), count + QStringLiteral(" 2"));
+    editor->New();
+    QCOMPARE(f.vars.statusLabel(), QStringLiteral("Storia\rInserimento nuovo libro"));
+    QVERIFY(!editor->deleteEnabled());
+    editor->Cancel();
+    QCOMPARE(f.vars.statusLabel(), count + QStringLiteral(" 2"));
+    editor->First();
+    QCOMPARE(f.vars.statusLabel(), count + QStringLiteral(" 1"));
+    QVERIFY(editor->Exit());
+    QCOMPARE(f.vars.statusLabel(), QString());
+}
+
+void TestCardEditorModel::newCardIsStoredWithoutQuestion()
+{
+    CardFixture f;
+    f.book(f.storia, QStringLiteral("Esistente"));
+    f.term("Descrittori", "Guerra");
+    auto editor = f.open();
+    editor->New();
+    QVERIFY(editor->NewCardMode);
+    QCOMPARE(editor->idText(), QString());
+    editor->setFieldText(QStringLiteral("Titolo"), QStringLiteral("  La *storia della città "));
+    editor->setFieldText(QStringLiteral("AnnoPub"), QStringLiteral(" 1999 "));
+    editor->descriptors().setPickerText(QStringLiteral("Guerra"));
+    editor->descriptors().Aggiungi();
+
+    editor->Next();
+    QVERIFY(f.prompt.shown().empty());
+    QVERIFY(editor->Browsing);
+    QVERIFY(!editor->TransactionOpen);
+    QVERIFY(!f.catalogue.db.inTransaction());
+    QCOMPARE(editor->RecordCount(), 2);
+    const qint32 id = qint32(f.catalogue.scalar("SELECT max(IdLibro) FROM Libri"));
+    QCOMPARE(editor->curidlibro, id);
+    QCOMPARE(f.text(QStringLiteral("SELECT Titolo FROM Libri WHERE IdLibro=%1").arg(id)),
+             QStringLiteral("La *storia della città"));
+    QCOMPARE(f.text(QStringLiteral("SELECT TitoloRIC FROM Libri WHERE IdLibro=%1").arg(id)),
+             QStringLiteral("storia della città"));
+    QCOMPARE(f.text(QStringLiteral("SELECT TitoloStampa FROM Libri WHERE IdLibro=%1").arg(id)),
+             QStringLiteral("La  storia della città"));
+    QCOMPARE(f.text(QStringLiteral("SELECT AnnoPub FROM Libri WHERE IdLibro=%1").arg(id)), QStringLiteral("1999"));
+    QCOMPARE(f.catalogue.scalar(QStringLiteral("SELECT IdClassificazione FROM Libri WHERE IdLibro=%1").arg(id)),
+             f.storia);
+    QCOMPARE(f.count(QStringLiteral("Libri_Descrittori WHERE IdLibro=%1").arg(id)), 1);
+    // Empty fields are stored as empty text, never Null.
+    QCOMPARE(f.count(QStringLiteral("Libri WHERE IdLibro=%1 AND Abstract=''").arg(id)), 1);
+    // The new card is the current one: Next stayed on it as the last card.
+    QCOMPARE(editor->idText(), QString::number(id));
+    QCOMPARE(f.vars.statusLabel(), QStringLiteral("Storia\rNumero di libri presenti:  2\rLibro corrente:  2"));
+}
+
+void TestCardEditorModel::changedCardAsksBeforeSaving_data()
+{
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("Yes writes") << true;
+    QTest::newRow("No drops the edits and moves on") << false;
+}
+
+void TestCardEditorModel::changedCardAsksBeforeSaving()
+{
+    QFETCH(bool, answer);
+    CardFixture f;
+    const qint32 a = f.book(f.storia, QStringLiteral("Primo"), QStringLiteral("Rossi"));
+    const qint32 b = f.book(f.storia, QStringLiteral("Secondo"));
+    auto editor = f.open();
+    editor->setFieldText(QStringLiteral("Resp"), QStringLiteral("Bianchi "));
+    editor->setFieldText(QStringLiteral("Titolo"), QStringLiteral("Il *primo"));
+    QVERIFY(editor->LibroModificato());
+
+    f.prompt.expectQuestion(SaveQuestion, Titles::App, answer);
+    editor->Next();
+    QVERIFY(f.prompt.scriptDone());
+    QCOMPARE(f.prompt.shown().front().icon, UserPrompt::Icon::None);
+    QCOMPARE(editor->idText(), QString::number(b));
+    QVERIFY(!f.catalogue.db.inTransaction());
+    const QString resp = f.text(QStringLiteral("SELECT Resp FROM Libri WHERE IdLibro=%1").arg(a));
+    const QString ric = f.text(QStringLiteral("SELECT TitoloRIC FROM Libri WHERE IdLibro=%1").arg(a));
+    QCOMPARE(resp, answer ? QStringLiteral("Bianchi") : QStringLiteral("Rossi"));
+    QCOMPARE(ric, answer ? QStringLiteral("primo") : QStringLiteral("Primo"));
+
+    editor->First();
+    QCOMPARE(editor->fieldText(QStringLiteral("Resp")), resp);
+    QVERIFY(!editor->LibroModificato());
+}
+
+void TestCardEditorModel::cancelDropsEditsWithoutQuestion()
+{
+    CardFixture f;
+    f.book(f.storia, QStringLiteral("Primo"), QStringLiteral("Rossi"));
+    auto editor = f.open();
+    editor->setFieldText(QStringLiteral("Resp"), QStringLiteral("Bianchi"));
+    editor->Cancel();
+    QCOMPARE(editor->fieldText(QStringLiteral("Resp")), QStringLiteral("Rossi"));
+    QVERIFY(editor->Browsing);
+    editor->Next();  // nothing changed any more: no question
+    QVERIFY(f.prompt.shown().empty());
+}
+
+void TestCardEditorModel::emptyCardIsDroppedWithoutQuestion()
+{
+    CardFixture f;
+    const qint32 a = f.book(f.storia, QStringLiteral("Primo"));
+    auto editor = f.open();
+    editor->New();
+    editor->setFieldText(QStringLiteral("Titolo"), QStringLiteral("   "));
+    editor->setFieldText(QStringLiteral("Abstract"), QStringLiteral(" \r\n "));
+    // A chapter stored for this new card, its link pending.
+    const qint32 pending = f.chapter(-1, QStringLiteral("Capitolo"));
+    editor->SubRecordsPending = true;
+
+    QVERIFY(editor->Exit());
+    QVERIFY(f.prompt.shown().empty());
+    QCOMPARE(f.count(QStringLiteral("Libri")), 1);
+    QCOMPARE(f.count(QStringLiteral("Capitoli WHERE IdCapitoli=%1").arg(pending)), 0);
+    QCOMPARE(f.count(QStringLiteral("Libri_Capitoli")), 0);
+    QCOMPARE(f.catalogue.scalar("SELECT max(IdLibro) FROM Libri"), a);
+}
+
+void TestCardEditorModel::missingTitleBlocksEveryMove_data()
+{
+    QTest::addColumn<int>("action");
+    QTest::addColumn<bool>("newCard");
+    for (CardAction a : {CardAction::First, CardAction::Previous, CardAction::New, CardAction::Next, CardAction::Last,
+                         CardAction::Exit}) {
+        const QByteArray name = QByteArray::number(ToolbarPosition(a));
+        QTest::newRow(("stored card, position " + name).constData()) << int(a) << false;
+        QTest::newRow(("new card, position " + name).constData()) << int(a) << true;
+    }
+}
+
+void TestCardEditorModel::missingTitleBlocksEveryMove()
+{
+    QFETCH(int, action);
+    QFETCH(bool, newCard);
+    CardFixture f;
+    f.book(f.storia, QStringLiteral("Primo"));
+    const qint32 second = f.book(f.storia, QStringLiteral("Secondo"));
+    f.book(f.storia, QStringLiteral("Terzo"));
+    auto editor = f.open();
+    editor->Next();
+    if (newCard)
+        editor->New();
+    // A book with only an abstract is not empty: it needs its title.
+    editor->setFieldText(QStringLiteral("Titolo"), QString());
+    editor->setFieldText(QStringLiteral("Abstract"), QStringLiteral("Solo un riassunto"));
+    const QString label = f.vars.statusLabel();
+
+    f.prompt.expectNotice(TitleMissing, Titles::Info);
+    editor->runAction(CardAction(action));
+    QVERIFY(f.prompt.scriptDone());
+    QCOMPARE(f.prompt.shown().front().icon, UserPrompt::Icon::Exclamation);
+    QVERIFY(editor->isOpen());
+    QCOMPARE(f.vars.OpenCardKind, 1);
+    QCOMPARE(editor->NewCardMode, newCard);
+    QCOMPARE(editor->Browsing, !newCard);
+    QCOMPARE(editor->fieldText(QStringLiteral("Abstract")), QStringLiteral("Solo un riassunto"));
+    QCOMPARE(editor->AbsolutePosition(), 2);
+    QCOMPARE(f.vars.statusLabel(), label);
+    QCOMPARE(f.count(QStringLiteral("Libri")), 3);
+    QCOMPARE(f.text(QStringLiteral("SELECT Titolo FROM Libri WHERE IdLibro=%1").arg(second)), QStringLiteral("Secondo"));
+
+    // Cancel leaves the card; Delete too, though not on a new card.
+    editor->Cancel();
+    QVERIFY(editor->Browsing);
+    QCOMPARE(editor->fieldText(QStringLiteral("Titolo")), QStringLiteral("Secondo"));
+}
+
+void TestCardEditorModel::titleOfBlanksIsAccepted()
+{
+    CardFixture f;
+    auto editor = f.open();
+    editor->setFieldText(QStringLiteral("Titolo"), QStringLiteral("   "));
+    editor->setFieldText(QStringLiteral("Resp"), QStringLiteral("Rossi"));
+    editor->Next();
+    QVERIFY(f.prompt.shown().empty());
+    QCOMPARE(f.count(QStringLiteral("Libri WHERE Titolo='' AND TitoloRIC='' AND Resp='Rossi'")), 1);
+    QVERIFY(editor->Browsing);
+}
+
+void TestCardEditorModel::cardWithOnlyTermsIsNotEmpty()
+{
+    CardFixture f;
+    f.term("Thesaurus", "Medioevo");
+    auto editor = f.open();
+    editor->thesaurus().setPickerText(QStringLiteral("Medioevo"));
+    editor->thesaurus().Aggiungi();
+    QVERIFY(!editor->IsCardEmpty());
+    f.prompt.expectNotice(TitleMissing, Titles::Info);
+    editor->Last();
+    QVERIFY(f.prompt.scriptDone());
+    QVERIFY(editor->NewCardMode);
+}
+
+void TestCardEditorModel::newThenNextWithNothingTyped()
+{
+    CardFixture f;
+    f.book(f.storia, QStringLiteral("Primo"));
+    const qint32 second = f.book(f.storia, QStringLiteral("Secondo"));
+    f.book(f.storia, QStringLiteral("Terzo"));
+    auto editor = f.open();
+    editor->New();
+    editor->Next();
+    QVERIFY(f.prompt.shown().empty());
+    QCOMPARE(editor->idText(), QString::number(second));
+    QCOMPARE(editor->RecordCount(), 3);
+    QCOMPARE(f.count(QStringLiteral("Libri")), 3);
+}
+
+void TestCardEditorModel::previousOnFirstAndNextOnLast()
+{
+    CardFixture f;
+    const qint32 a = f.book(f.storia, QStringLiteral("Primo"));
+    const qint32 b = f.book(f.antica, QStringLiteral("Secondo"));
+    auto editor = f.open();
+    editor->Previous();
+    QCOMPARE(editor->idText(), QString::number(a));
+    QCOMPARE(editor->AbsolutePosition(), 1);
+    editor->Next();
+    editor->Next();
+    QCOMPARE(editor->idText(), QString::number(b));
+    QCOMPARE(editor->AbsolutePosition(), 2);
+    editor->First();
+    QCOMPARE(editor->idText(), QString::number(a));
+    editor->Last();
+    QCOMPARE(editor->idText(), QString::number(b));
+    QVERIFY(f.prompt.shown().empty());
+}
+
+void TestCardEditorModel::changingOnlyTheTermsAsksNothing()
+{
+    CardFixture f;
+    const qint32 a = f.book(f.storia, QStringLiteral("Primo"));
+    f.book(f.storia, QStringLiteral("Secondo"));
+    f.link("Libri_Descrittori", "IdLibro", a, "IDDescrittore", f.term("Descrittori", "Guerra"));
+    f.term("Descrittori", "Pace");
+    auto editor = f.open();
+    editor->descriptors().setPickerText(QStringLiteral("Pace"));
+    editor->descriptors().Aggiungi();
+    editor->descriptors().setSelectedTerm(0);
+    editor->descriptors().Rimuovi();
+    QCOMPARE(editor->descriptors().terms(), QStringList({"Pace"}));
+    QVERIFY(!editor->LibroModificato());
+
+    editor->Next();
+    QVERIFY(f.prompt.shown().empty());
+    editor->First();
+    QCOMPARE(editor->descriptors().terms(), QStringList({"Guerra"}));
+    QCOMPARE(f.count(QStringLiteral("Libri_Descrittori WHERE IdLibro=%1").arg(a)), 1);
+}
+
+void TestCardEditorModel::termsAreWrittenWithAChangedCard()
+{
+    CardFixture f;
+    const qint32 a = f.book(f.storia, QStringLiteral("Primo"));
+    const qint32 guerra = f.term("Descrittori", "Guerra");
+    f.link("Libri_Descrittori", "IdLibro", a, "IDDescrittore", guerra);
+    auto editor = f.open();
+    editor->descriptors().setSelectedTerm(0);
+    editor->descriptors().Rimuovi();
+    editor->thesaurus().setPickerText(QStringLiteral("Medioevo"));
+    f.prompt.expectQuestion(QStringLiteral("Il thesaurus inserito non è presente. Inserirlo ?"), Titles::Info, true);
+    editor->thesaurus().Aggiungi();
+    editor->setFieldText(QStringLiteral("Note"), QStringLiteral("Riga uno\r\nRiga due"));
+
+    f.prompt.expectQuestion(SaveQuestion, Titles::App, true);
+    editor->Next();
+    QVERIFY(f.prompt.scriptDone());
+    QCOMPARE(f.count(QStringLiteral("Libri_Descrittori WHERE IdLibro=%1").arg(a)), 0);
+    QCOMPARE(f.count(QStringLiteral("Libri_Thesaurus WHERE IdLibro=%1").arg(a)), 1);
+    QCOMPARE(f.count(QStringLiteral("Descrittori WHERE IDDescrittore=%1").arg(guerra)), 1);
+    QCOMPARE(f.text(QStringLiteral("SELECT Note FROM Libri WHERE IdLibro=%1").arg(a)),
+             QStringLiteral("Riga uno\r\nRiga due"));
+}
+
+void TestCardEditorModel::deleteThenCancelRestoresTheCard()
+{
+    CardFixture f;
+    const qint32 a = f.book(f.storia, QStringLiteral("Primo"));
+    const qint32 b = f.book(f.storia, QStringLiteral("Secondo"));
+    const qint32 guerra = f.term("Descrittori", "Guerra");
+    f.link("Libri_Descrittori", "IdLibro", a, "IDDescrittore", guerra);
+    const qint32 cap = f.chapter(a, QStringLiteral("Capitolo uno"), guerra);
+    auto editor = f.open();
+
+    f.prompt.expectQuestion(DeleteQuestion, Titles::Info, true);
+    editor->Delete();
+    QVERIFY(f.prompt.scriptDone());
+    QCOMPARE(f.prompt.shown().front().icon, UserPrompt::Icon::Information);
+    QVERIFY(editor->DeletionPending);
+    QVERIFY(editor->TransactionOpen);
+    QCOMPARE(editor->DeletedCardId, a);
+    QCOMPARE(editor->idText(), QString::number(b));
+    QCOMPARE(editor->RecordCount(), 1);
+    QCOMPARE(f.vars.statusLabel(), QStringLiteral("Storia\rNumero di libri presenti:  1\rLibro corrente:  1"));
+
+    editor->Cancel();
+    QVERIFY(!editor->DeletionPending);
+    QVERIFY(!editor->TransactionOpen);
+    QVERIFY(!f.catalogue.db.inTransaction());
+    QCOMPARE(editor->idText(), QString::number(a));
+    QCOMPARE(editor->fieldText(QStringLiteral("Titolo")), QStringLiteral("Primo"));
+    QCOMPARE(editor->descriptors().terms(), QStringList({"Guerra"}));
+    QCOMPARE(editor->RecordCount(), 2);
+    QCOMPARE(f.count(QStringLiteral("Capitoli WHERE IdCapitoli=%1").arg(cap)), 1);
+    QCOMPARE(f.count(QStringLiteral("Capitoli_DescrMinori WHERE IdCapitoli=%1").arg(cap)), 1);
+    QCOMPARE(f.count(QStringLiteral("Libri_Capitoli WHERE IdLibro=%1").arg(a)), 1);
+}
+
+void TestCardEditorModel::deleteThenMoveCommits()
+{
+    CardFixture f;
+    const qint32 a = f.book(f.storia, QStringLiteral("Primo"));
+    f.book(f.storia, QStringLiteral("Secondo"));
+    f.book(f.storia, QStringLiteral("Terzo"));
+    auto editor = f.open();
+    f.prompt.expectQuestion(DeleteQuestion, Titles::Info, true);
+    editor->Delete();
+    editor->Next();
+    QVERIFY(!editor->DeletionPending);
+    QVERIFY(!f.catalogue.db.inTransaction());
+    editor->Cancel();
+    QCOMPARE(editor->RecordCount(), 2);
+    QCOMPARE(f.count(QStringLiteral("Libri WHERE IdLibro=%1").arg(a)), 0);
+    QVERIFY(f.prompt.scriptDone());
+}
+
+void TestCardEditorModel::deletingTheLastPositionAndTheOnlyCard()
+{
+    CardFixture f;
+    const qint32 a = f.book(f.storia, QStringLiteral("Primo"));
+    const qint32 b = f.book(f.storia, QStringLiteral("Secondo"));
+    auto editor = f.open();
+    editor->Last();
+    f.prompt.expectQuestion(DeleteQuestion, Titles::Info, true);
+    editor->Delete();
+    QCOMPARE(editor->idText(), QString::number(a));
+    QVERIFY(editor->Browsing);
+
+    // A second Delete first commits the pending one.
+    f.prompt.expectQuestion(DeleteQuestion, Titles::Info, true);
+    editor->Delete();
+    QCOMPARE(f.count(QStringLiteral("Libri WHERE IdLibro=%1").arg(b)), 0);
+    QCOMPARE(editor->RecordCount(), 0);
+    QVERIFY(editor->NewCardMode);
+    QVERIFY(!editor->Browsing);
+    QVERIFY(!editor->deleteEnabled());
+    QCOMPARE(editor->fieldText(QStringLiteral("Titolo")), QString());
+    QCOMPARE(editor->idText(), QString());
+    QCOMPARE(f.vars.statusLabel(), QStringLiteral("Storia\rNumero di libri presenti:  0"));
+
+    editor->Cancel();
+    QVERIFY(editor->Browsing);
+    QCOMPARE(editor->idText(), QString::number(a));
+    QCOMPARE(editor->fieldText(QStringLiteral("Titolo")), QStringLiteral("Primo"));
+    QVERIFY(editor->deleteEnabled());
+    QVERIFY(f.prompt.scriptDone());
+}
+
+void TestCardEditorModel::declinedDeleteChangesNothing()
+{
+    CardFixture f;
+    const qint32 a = f.book(f.storia, QStringLiteral("Primo"));
+    auto editor = f.open();
+    f.prompt.expectQuestion(DeleteQuestion, Titles::Info, false);
+    editor->Delete();
+    QVERIFY(!editor->DeletionPending);
+    QVERIFY(!editor->TransactionOpen);
+    QCOMPARE(editor->idText(), QString::number(a));
+    // On a new card Delete asks nothing.
+    editor->New();
+    editor->Delete();
+    QVERIFY(f.prompt.scriptDone());
+    QCOMPARE(f.count(QStringLiteral("Libri")), 1);
+}
+
+void TestCardEditorModel::exitCommitsAndRunsTheClosingSteps()
+{
+    CardFixture f;
+    const qint32 a = f.book(f.storia, QStringLiteral("Primo"));
+    f.book(f.storia, QStringLiteral("Secondo"));
+    auto editor = f.open();
+    QSignalSpy closed(editor.get(), &CardEditorModel::closed);
+    f.prompt.expectQuestion(DeleteQuestion, Titles::Info, true);
+    editor->Delete();
+    QVERIFY(editor->Exit());
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(!f.catalogue.db.inTransaction());
+    QCOMPARE(f.count(QStringLiteral("Libri WHERE IdLibro=%1").arg(a)), 0);
+    QCOMPARE(f.vars.OpenCardKind, 0);
+    QCOMPARE(f.vars.statusLabel(), QString());
+    QVERIFY(f.vars.commands().treeEnabled());
+    QVERIFY(f.vars.commands().buttonEnabled(MainCommands::RicercaCatalogo));
+}
+
+void TestCardEditorModel::visualizzaLibroShowsTheCard()
+{
+    CardFixture f;
+    f.book(f.storia, QStringLiteral("Primo"));
+    f.book(f.storia, QStringLiteral("Secondo"));
+    const qint32 c = f.book(f.antica, QStringLiteral("Terzo"));
+    const qint32 elsewhere = f.book(f.arte, QStringLiteral("Altrove"));
+    auto editor = f.open();
+    QVERIFY(editor->VisualizzaLibro(c));
+    QCOMPARE(editor->fieldText(QStringLiteral("Titolo")), QStringLiteral("Terzo"));
+    QCOMPARE(f.vars.statusLabel(), QStringLiteral("Storia\rNumero di libri presenti:  3\rLibro corrente:  3"));
+    // A card outside the subtree is not shown and the editor stays where it was.
+    QVERIFY(!editor->VisualizzaLibro(elsewhere));
+    QCOMPARE(editor->AbsolutePosition(), 3);
+    QCOMPARE(editor->fieldText(QStringLiteral("Titolo")), QStringLiteral("Terzo"));
+
+    CardFixture empty;
+    auto none = empty.open();
+    QVERIFY(!none->VisualizzaLibro(1));
+}
+
+void TestCardEditorModel::apostrophesEverywhere()
+{
+    CardFixture f;
+    f.vars.CurrentClassificationName = QStringLiteral("L'arte");
+    auto editor = f.open();
+    editor->setFieldText(QStringLiteral("Titolo"), QStringLiteral("L'*arte dell'uomo"));
+    editor->descriptors().setPickerText(QStringLiteral("Storia dell'arte"));
+    f.prompt.expectQuestion(QStringLiteral("Il descrittore inserito non è presente. Inserirlo ?"), Titles::Info, true);
+    editor->descriptors().Aggiungi();
+    editor->Next();
+    QVERIFY(f.prompt.scriptDone());
+    const qint32 id = qint32(f.catalogue.scalar("SELECT max(IdLibro) FROM Libri"));
+    QCOMPARE(f.text(QStringLiteral("SELECT TitoloStampa FROM Libri WHERE IdLibro=%1").arg(id)),
+             QStringLiteral("L' arte dell'uomo"));
+    QCOMPARE(FindDescriptorId(f.catalogue.db, QStringLiteral("storia DELL'ARTE")),
+             qint32(f.catalogue.scalar("SELECT IDDescrittore FROM Descrittori")));
+    QCOMPARE(editor->descriptors().terms(), QStringList({"Storia dell'arte"}));
+    QVERIFY(!editor->LibroModificato());
+    QCOMPARE(f.vars.statusLabel(), QStringLiteral("L'arte\rNumero di libri presenti:  1\rLibro corrente:  1"));
+}
+
+void TestCardEditorModel::storedCardKeepsItsNode()
+{
+    CardFixture f;
+    const qint32 deep = f.book(f.antica, QStringLiteral("Roma"));
+    auto editor = f.open();
+    editor->setFieldText(QStringLiteral("Edizione"), QStringLiteral("2a ed."));
+    f.prompt.expectQuestion(SaveQuestion, Titles::App, true);
+    editor->Next();
+    QVERIFY(f.prompt.scriptDone());
+    QCOMPARE(f.catalogue.scalar(QStringLiteral("SELECT IdClassificazione FROM Libri WHERE IdLibro=%1").arg(deep)),
+             f.antica);
+    QCOMPARE(f.text(QStringLiteral("SELECT Edizione FROM Libri WHERE IdLibro=%1").arg(deep)), QStringLiteral("2a ed."));
+}
+
+void TestCardEditorModel::refusedCardSetIsReported()
+{
+    CardFixture f;
+    f.catalogue.db.execute(QStringLiteral("ALTER TABLE Libri RENAME TO LibriVecchi"));
+    f.prompt.expectNotice(QStringLiteral("Impossibile aprire le schede del catalogo.\rno such table: Libri"));
+    BookEditorModel editor(f.vars);
+    QSignalSpy closed(&editor, &CardEditorModel::closed);
+    QVERIFY(!editor.Open());
+    QVERIFY(f.prompt.scriptDone());
+    QCOMPARE(f.prompt.shown().front().icon, UserPrompt::Icon::Critical);
+    QVERIFY(!editor.isOpen());
+    QCOMPARE(closed.count(), 1);
+    QCOMPARE(f.vars.OpenCardKind, 0);
+    QVERIFY(f.vars.commands().treeEnabled());
+}
+
+void TestCardEditorModel::refusedWriteKeepsTheCard_data()
+{
+    QTest::addColumn<bool>("newCard");
+    QTest::newRow("insert refused") << true;
+    QTest::newRow("update refused") << false;
+}
+
+void TestCardEditorModel::refusedWriteKeepsTheCard()
+{
+    QFETCH(bool, newCard);
+    CardFixture f;
+    const qint32 a = f.book(f.storia, QStringLiteral("Primo"));
+    f.book(f.storia, QStringLiteral("Secondo"));
+    for (const char *when : {"INSERT", "UPDATE"})
+        f.catalogue.db.execute(QStringLiteral("CREATE TRIGGER rifiuta_%1 BEFORE %1 ON Libri WHEN NEW.Titolo='Vietato' "
+                                              "BEGIN SELECT RAISE(ABORT, 'titolo rifiutato'); END")
+                                   .arg(QLatin1String(when)));
+    auto editor = f.open();
+    if (newCard)
+        editor->New();
+    editor->setFieldText(QStringLiteral("Titolo"), QStringLiteral("Vietato"));
+    if (!newCard)
+        f.prompt.expectQuestion(SaveQuestion, Titles::App, true);
+    f.prompt.expectNotice(QStringLiteral("Impossibile salvare la scheda.\rtitolo rifiutato"));
+    editor->Next();
+    QVERIFY(f.prompt.scriptDone());
+    QCOMPARE(editor->NewCardMode, newCard);
+    QCOMPARE(editor->fieldText(QStringLiteral("Titolo")), QStringLiteral("Vietato"));
+    QCOMPARE(editor->AbsolutePosition(), 1);
+    QCOMPARE(editor->RecordCount(), 2);
+
+    // Corrected, the card is stored and the editor moves on.
+    editor->setFieldText(QStringLiteral("Titolo"), QStringLiteral("Permesso"));
+    if (!newCard)
+        f.prompt.expectQuestion(SaveQuestion, Titles::App, true);
+    editor->Next();
+    QVERIFY(f.prompt.scriptDone());
+    QVERIFY(!f.catalogue.db.inTransaction());
+    QCOMPARE(f.count(QStringLiteral("Libri WHERE Titolo='Permesso'")), 1);
+    QCOMPARE(f.count(QStringLiteral("Libri")), newCard ? 3 : 2);
+    if (!newCard)
+        QCOMPARE(f.text(QStringLiteral("SELECT Titolo FROM Libri WHERE IdLibro=%1").arg(a)), QStringLiteral("Permesso"));
+}
+
+void TestCardEditorModel::refusedCommitKeepsTheTypedCard()
+{
+    CardFixture f;
+    f.book(f.storia, QStringLiteral("Primo"));
+    auto editor = f.open();
+    editor->New();
+    editor->setFieldText(QStringLiteral("Titolo"), QStringLiteral("Nuovo"));
+    const qint32 pending = f.chapter(-1, QStringLiteral("Capitolo"));
+    editor->SubRecordsPending = true;
+    {
+        Reader reader(f.catalogue.path());
+        reader.hold();
+        f.prompt.expectNotice(Locked);
+        editor->Next();
+        QVERIFY(f.prompt.scriptDone());
+        QVERIFY(editor->NewCardMode);
+        QVERIFY(!editor->TransactionOpen);
+        QVERIFY(!f.catalogue.db.inTransaction());
+        QCOMPARE(editor->fieldText(QStringLiteral("Titolo")), QStringLiteral("Nuovo"));
+        QCOMPARE(editor->RecordCount(), 1);
+        QVERIFY(!f.vars.statusLabel().isEmpty());
+        // Closing cannot store the card either: the editor stays open.
+        f.prompt.expectNotice(Locked);
+        QVERIFY(!editor->Exit());
+        QVERIFY(f.prompt.scriptDone());
+        QCOMPARE(f.vars.OpenCardKind, 1);
+        reader.release();
+    }
+    QCOMPARE(f.count(QStringLiteral("Libri")), 1);
+    QCOMPARE(f.count(QStringLiteral("Libri_Capitoli WHERE IdLibro=-1")), 1);
+    editor->Next();
+    QCOMPARE(f.count(QStringLiteral("Libri")), 2);
+    QCOMPARE(f.catalogue.scalar(QStringLiteral("SELECT IdLibro FROM Libri_Capitoli WHERE IdCapitoli=%1").arg(pending)),
+             f.catalogue.scalar("SELECT max(IdLibro) FROM Libri"));
+    QVERIFY(editor->Browsing);
+}
+
+void TestCardEditorModel::refusedCommitOfADeletionBringsTheCardBack()
+{
+    CardFixture f;
+    const qint32 a = f.book(f.storia, QStringLiteral("Primo"));
+    f.book(f.storia, QStringLiteral("Secondo"));
+    auto editor = f.open();
+    Reader reader(f.catalogue.path());
+    f.prompt.expectQuestion(DeleteQuestion, Titles::Info, true);
+    editor->Delete();
+    {
+        reader.hold();
+        f.prompt.expectNotice(Locked);
+        editor->Last();
+        reader.release();
+    }
+    QVERIFY(f.prompt.scriptDone());
+    QVERIFY(!editor->DeletionPending);
+    QVERIFY(!f.catalogue.db.inTransaction());
+    QCOMPARE(editor->idText(), QString::number(a));
+    QCOMPARE(editor->RecordCount(), 2);
+    QCOMPARE(f.count(QStringLiteral("Libri")), 2);
+    QCOMPARE(f.vars.statusLabel(), QStringLiteral("Storia\rNumero di libri presenti:  2\rLibro corrente:  1"));
+}
+
+void TestCardEditorModel::refusedRowDeletionKeepsTheLinks()
+{
+    CardFixture f;
+    const qint32 a = f.book(f.storia, QStringLiteral("Primo"));
+    f.book(f.storia, QStringLiteral("Secondo"));
+    f.link("Libri_Descrittori", "IdLibro", a, "IDDescrittore", f.term("Descrittori", "Guerra"));
+    f.chapter(a, QStringLiteral("Capitolo"));
+    f.catalogue.db.execute(QStringLiteral("CREATE TRIGGER tieni BEFORE DELETE ON Libri "
+                                          "BEGIN SELECT RAISE(ABORT, 'scheda protetta'); END"));
+    auto editor = f.open();
+    f.prompt.expectQuestion(DeleteQuestion, Titles::Info, true);
+    f.prompt.expectNotice(QStringLiteral("Impossibile eliminare la scheda.\rscheda protetta"));
+    editor->Delete();
+    QVERIFY(f.prompt.scriptDone());
+    QVERIFY(!editor->DeletionPending);
+    QVERIFY(!editor->TransactionOpen);
+    QVERIFY(!f.catalogue.db.inTransaction());
+    QCOMPARE(editor->idText(), QString::number(a));
+    QCOMPARE(editor->descriptors().terms(), QStringList({"Guerra"}));
+    QCOMPARE(f.count(QStringLiteral("Libri_Descrittori WHERE IdLibro=%1").arg(a)), 1);
+    QCOMPARE(f.count(QStringLiteral("Libri_Capitoli WHERE IdLibro=%1").arg(a)), 1);
+    QCOMPARE(f.count(QStringLiteral("Capitoli")), 1);
+}
+
+QTEST_GUILESS_MAIN(TestCardEditorModel)
+#include "tst_cardeditormodel.moc"
