@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+class QTranslator;
+class VarGlobal;
+
+// Start-up of the catalogue beside the program: DatabasePath, the program folder
+// as the current folder, the shared connection (a missing file is created with
+// the empty schema), no card editor open.
+// Returns the empty text when the catalogue is open; otherwise the reason, in
+// Italian and naming the file, why it was refused. A refused file is left as it was.
+QString OpenCatalogue(VarGlobal &g, const QString &programFolder);
+
+// Files that live beside the program.
+QString HelpFilePath(const QString &programFolder);
+QString SplashSoundPath(const QString &programFolder);
+
+// Qt's own Italian texts ("Sì", "No", "Annulla" on standard buttons).
+// False when the translation is not installed; the program then runs with Qt's English.
+bool LoadQtItalian(QTranslator &translator);
