@@ -164,7 +164,7 @@ void TestBLibri::toolbarPositions()
         QVERIFY(!action->isSeparator());
         const QString tip = tips.at(position / 2);
         QCOMPARE(action->toolTip(), tip);
-        QVERIFY(!action->icon().isNull());
+        QVERIFY(!action->icon().pixmap(QSize(24, 24)).isNull());
         QCOMPARE(bar->widgetForAction(action)->accessibleName(), tip);
     }
 }
