@@ -58,6 +58,9 @@ Xtree::Xtree(XtreeModel &model, QWidget *parent)
 
     TreeView1->setModel(&tree);
     TreeView1->setHeaderHidden(true);
+    // Long node texts get a horizontal scroll bar instead of being cut short.
+    TreeView1->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    TreeView1->header()->setStretchLastSection(false);
     TreeView1->setUniformRowHeights(true);
     TreeView1->setIconSize(QSize(16, 16));
     TreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -166,8 +169,10 @@ void Xtree::newClassification()
     BinsdescrizioneModel dialogModel(m_model.maintenance(), m_model.selectedNode());
     Binsdescrizione dialog(dialogModel, this);
     dialog.exec();
-    if (dialogModel.addedNode().isValid())
+    if (dialogModel.addedNode().isValid()) {
         TreeView1->expand(m_model.selectedNode());
+        TreeView1->scrollTo(dialogModel.addedNode());
+    }
 }
 
 void Xtree::deleteClassification()
