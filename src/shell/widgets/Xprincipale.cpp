@@ -187,14 +187,20 @@ QMdiSubWindow *Xprincipale::showCardWindow(QWidget *w)
     window->setGeometry(QRect(QPoint(treePaneWidth(), 0), size));
     // The frame has no close box: the window goes when its widget closes (the editor's Exit).
     w->installEventFilter(this);
+    m_workWindows << window;
     window->show();
     return window;
 }
 
 void Xprincipale::placeTreePane()
 {
+    const QRect pane = TreePaneRect(size(), m_mdi->viewport()->height());
     if (m_treeWindow)
-        m_treeWindow->setGeometry(TreePaneRect(size(), m_mdi->viewport()->height()));
+        m_treeWindow->setGeometry(pane);
+    // Working windows keep standing against the pane's right edge.
+    m_workWindows.removeAll(nullptr);
+    for (QMdiSubWindow *window : std::as_const(m_workWindows))
+        window->move(pane.width(), window->y());
 }
 
 void Xprincipale::resizeEvent(QResizeEvent *event)

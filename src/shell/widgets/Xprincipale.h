@@ -27,7 +27,8 @@ public:
     int treePaneWidth() const;
 
     // Shows a frameless working window (card editor, search window) right of the tree pane,
-    // at the top. It goes when the widget closes.
+    // at the top; it follows the pane's edge when the main window is resized, and goes
+    // when the widget closes.
     QMdiSubWindow *showCardWindow(QWidget *w);
 
     // Asked before the window unloads: false refuses the close (a card editor
@@ -71,6 +72,7 @@ private:
     QList<QAction *> m_positions;
     QPointer<QWidget> m_treePane;
     QPointer<QMdiSubWindow> m_treeWindow;
+    QList<QPointer<QMdiSubWindow>> m_workWindows;
     QPointer<HelpWindow> m_help;
     std::function<bool()> m_closeGuard;
     bool m_unloading = false;

@@ -250,6 +250,10 @@ void TestXprincipale::cardWindowStandsRightOfThePane()
     QCOMPARE(editor->size(), QSize(584, 472));
     QCOMPARE(s.window.mdiArea()->subWindowList().size(), 2);
 
+    // A narrower main window narrows the pane; the editor keeps to its edge.
+    s.window.resize(800, 700);
+    QCOMPARE(editor->mapTo(s.window.mdiArea()->viewport(), QPoint(0, 0)), QPoint(200, 0));
+
     // The editor's own Exit takes its frame away too.
     editor->close();
     QTRY_VERIFY(window.isNull());
