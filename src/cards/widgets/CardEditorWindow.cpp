@@ -35,7 +35,7 @@ const std::array<ActionLook, CardActionCount> &actionLooks()
         {":/cards/nuovo.png", QKeySequence(Qt::CTRL | Qt::Key_N)},
         {":/cards/elimina.png", QKeySequence(Qt::ALT | Qt::Key_Delete)},
         {":/cards/esci.png", QKeySequence(Qt::CTRL | Qt::Key_F4)},
-        {":/cards/annulla.png", QKeySequence(Qt::Key_Escape)},
+        {":/cards/annulla.png", QKeySequence(Qt::ALT | Qt::Key_Backspace)},
         {":/cards/successivo.png", QKeySequence(Qt::ALT | Qt::Key_Right)},
         {":/cards/ultimo.png", QKeySequence(Qt::ALT | Qt::Key_End)},
     }};

@@ -40,6 +40,7 @@ private slots:
     void termPickerButtons();
     void shelfMarkDoubleClickOpensTheText();
     void entryPointAndCloseGuard();
+    void closingTheWindowRunsTheExitSteps();
 };
 
 namespace {
@@ -352,6 +353,39 @@ void TestBLibri::entryPointAndCloseGuard()
     QVERIFY(!openBookEditor(f.vars));
     QVERIFY(f.prompt.scriptDone());
     QCOMPARE(f.vars.OpenCardKind, 0);
+}
+
+void TestBLibri::closingTheWindowRunsTheExitSteps()
+{
+    CardFixture f;
+    f.book(f.storia, QStringLiteral("Primo"), QStringLiteral("Rossi"));
+    QPointer<BLibri> editor = openBookEditor(f.vars);
+    editor->show();
+    auto *resp = child<QLineEdit>(editor, QStringLiteral("txtResp"));
+    QTest::keyClicks(resp, QStringLiteral(" e altri"));
+
+    // The question is asked; No drops the edit and the window goes.
+    f.prompt.expectQuestion(SaveQuestion, Titles::App, false);
+    QVERIFY(editor->close());
+    QVERIFY(f.prompt.scriptDone());
+    QCOMPARE(f.vars.OpenCardKind, 0);
+    QTRY_VERIFY(!editor);
+    QCOMPARE(f.text(QStringLiteral("SELECT Resp FROM Libri")), QStringLiteral("Rossi"));
+
+    // A new card without its title keeps the window open.
+    editor = openBookEditor(f.vars);
+    editor->show();
+    editor->toolbarAction(CardAction::New)->trigger();
+    QTest::keyClicks(child<QLineEdit>(editor, QStringLiteral("txtResp")), QStringLiteral("Bianchi"));
+    f.prompt.expectNotice(TitleMissing, Titles::Info);
+    QVERIFY(!editor->close());
+    QVERIFY(f.prompt.scriptDone());
+    QVERIFY(editor->isVisible());
+    QCOMPARE(f.vars.OpenCardKind, 1);
+    QTest::keyClicks(child<QLineEdit>(editor, QStringLiteral("txtTitolo")), QStringLiteral("Nuovo"));
+    editor->toolbarAction(CardAction::Exit)->trigger();
+    QTRY_VERIFY(!editor);
+    QCOMPARE(f.count(QStringLiteral("Libri WHERE Titolo='Nuovo' AND Resp='Bianchi'")), 1);
 }
 
 QTEST_MAIN(TestBLibri)
