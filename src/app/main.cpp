@@ -1,3 +1,5 @@
+#include "cards/widgets/CardEditorHost.h"
+#include "cards/widgets/CardEditorWindow.h"
 #include "shell/Startup.h"
 #include "shell/UserPrompt.h"
 #include "shell/VarGlobal.h"
@@ -5,10 +7,13 @@
 #include "shell/widgets/Xbanner.h"
 #include "shell/widgets/Xprincipale.h"
 #include "store/CatalogueConnection.h"
+#include "tree/XtreeModel.h"
+#include "tree/widgets/Xtree.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QLocale>
+#include <QPointer>
 #include <QTranslator>
 #include <memory>
 
@@ -37,13 +42,27 @@ int main(int argc, char *argv[])
     QObject::connect(splash, &Xbanner::mainWindowDue, [&] {
         principale = std::make_unique<Xprincipale>(g, programFolder);
 
-        // ---- Wired by the lead as the subsystems arrive ----
-        // Tree pane: principale->setTreePane(<Xtree bound to its model>) before the window shows.
-        // Toolbar: newClassificationRequested / deleteClassificationRequested -> classification
-        //   maintenance; findCardRequested -> BTrova (and unloading -> its close);
-        //   searchRequested -> Bcerca through principale->showCardWindow().
-        // Card editors: principale->showCardWindow(editor); principale->setCloseGuard(<editor may close>).
-        // ----
+        auto *treeModel = new XtreeModel(g, principale.get());
+        auto *tree = new Xtree(*treeModel);
+        principale->setTreePane(tree);
+        QObject::connect(principale.get(), &Xprincipale::newClassificationRequested, tree, &Xtree::newClassification);
+        QObject::connect(principale.get(), &Xprincipale::deleteClassificationRequested, tree,
+                         &Xtree::deleteClassification);
+
+        // One card editor at a time, beside the tree; while it is open the main
+        // window may close only when the card can be left.
+        auto editor = std::make_shared<QPointer<CardEditorWindow>>();
+        QObject::connect(tree, &Xtree::cardEditorRequested, principale.get(), [&, editor](int kind) {
+            if (*editor)
+                return;
+            if (CardEditorWindow *w = openCardEditor(g, kind)) {
+                *editor = w;
+                principale->showCardWindow(w);
+            }
+        });
+        principale->setCloseGuard([editor] { return !*editor || (*editor)->requestClose(); });
+        // Still to come: findCardRequested -> BTrova (and unloading -> its close),
+        // searchRequested -> Bcerca through showCardWindow().
 
         principale->showMaximized();
     });

@@ -35,9 +35,16 @@ void XtreeModel::selectNode(const QModelIndex &node)
     emit selectedNodeChanged(n);
 }
 
+bool XtreeModel::acceptsClicks() const
+{
+    // While a card editor is open the tree is off: a click already on its way
+    // (the release that ends a double-click) must not turn commands back on.
+    return m_selected.isValid() && m_vars.commands().treeEnabled();
+}
+
 bool XtreeModel::RightButtonReleased()
 {
-    if (!m_selected.isValid())
+    if (!acceptsClicks())
         return false;
     const NodeKind k = m_tree.kind(m_selected);
     if (k == NodeKind::CardType)
@@ -61,7 +68,7 @@ QString XtreeModel::CatalogueCounts() const
 
 void XtreeModel::LeftButtonReleased()
 {
-    if (!m_selected.isValid())
+    if (!acceptsClicks())
         return;
     const NodeKind k = m_tree.kind(m_selected);
     m_vars.commands().setButtonEnabled(MainCommands::EliminaClassificazione, k != NodeKind::Root);
@@ -87,7 +94,7 @@ void XtreeModel::LeftButtonReleased()
 
 void XtreeModel::DoubleClick()
 {
-    if (!m_selected.isValid() || m_tree.kind(m_selected) != NodeKind::CardType)
+    if (!acceptsClicks() || m_tree.kind(m_selected) != NodeKind::CardType)
         return;
     m_vars.CurrentClassificationName = m_tree.text(m_selected.parent());
     if (m_vars.SearchWindowOpen)

@@ -60,6 +60,7 @@ signals:
     void searchScopeChanged(const QString &path, bool cardTypeBoxesEnabled, const QString &cardTypeText);
 
 private:
+    bool acceptsClicks() const;
     void setDeleteCommands(bool enabled);
 
     VarGlobal &m_vars;

@@ -37,6 +37,7 @@ private slots:
     void doubleClickOnLeafRequestsEditor_data();
     void doubleClickOnLeafRequestsEditor();
     void doubleClickElsewhereOpensNothing();
+    void clicksDoNothingWhileAnEditorIsOpen();
     void searchScopeFollowsClicks_data();
     void searchScopeFollowsClicks();
     void noSearchScopeWhileSearchWindowClosed();
@@ -201,6 +202,26 @@ void TestXtreeModel::doubleClickElsewhereOpensNothing()
     QCOMPARE(close.count(), 0);
     QCOMPARE(f.vars.CurrentClassificationId, QStringLiteral("-1"));
     QCOMPARE(f.vars.CurrentClassificationName, QStringLiteral("prima"));
+}
+
+void TestXtreeModel::clicksDoNothingWhileAnEditorIsOpen()
+{
+    Fixture f;
+    addClass(f.c, "Storia", 0, 12);
+    f.pane.Load();
+    f.vars.EnableMainCommands(false);
+    QSignalSpy editor(&f.pane, &XtreeModel::cardEditorRequested);
+    // The release that ends the double-click arrives after the editor has
+    // turned the commands off: it must leave them off.
+    f.select("ILIBRI12");
+    f.pane.DoubleClick();
+    f.pane.LeftButtonReleased();
+    QVERIFY(!f.pane.RightButtonReleased());
+    f.select("IB");
+    f.pane.LeftButtonReleased();
+    QCOMPARE(editor.count(), 0);
+    QVERIFY(!f.commands().buttonEnabled(MainCommands::EliminaClassificazione));
+    QCOMPARE(f.vars.statusLabel(), QString());
 }
 
 void TestXtreeModel::searchScopeFollowsClicks_data()
