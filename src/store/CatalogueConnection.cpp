@@ -88,6 +88,12 @@ void CatalogueConnection::open(const QString &path)
                 execute(statement);
             t.commit();
         }
+        // A write-ahead log makes a commit cost no disk flush: a card is saved in
+        // well under a millisecond instead of waiting for the disk three times.
+        // After a crash the file is still whole; at worst the last saves are lost
+        // on a power cut. The log is folded back into the file when it closes.
+        execute(QStringLiteral("PRAGMA journal_mode=WAL"));
+        execute(QStringLiteral("PRAGMA synchronous=NORMAL"));
     } catch (...) {
         sqlite3_close(m_db);
         m_db = nullptr;
@@ -235,7 +241,14 @@ void CatalogueConnection::CommitTrans()
 {
     if (!m_inTransaction)
         throw StoreError(QStringLiteral("nessuna transazione aperta"));
-    execute(QStringLiteral("COMMIT"));
+    try {
+        execute(QStringLiteral("COMMIT"));
+    } catch (const StoreError &) {
+        // A refused commit may have ended the transaction already (rolled back).
+        if (sqlite3_get_autocommit(m_db))
+            m_inTransaction = false;
+        throw;
+    }
     m_inTransaction = false;
 }
 
@@ -250,5 +263,7 @@ void CatalogueConnection::RollbackTrans()
         throw StoreError(QStringLiteral("nessuna transazione aperta"));
     m_inTransaction = false;
     ++m_rollbacks;
+    if (sqlite3_get_autocommit(m_db))
+        return;  // the engine has rolled it back already
     execute(QStringLiteral("ROLLBACK"));
 }

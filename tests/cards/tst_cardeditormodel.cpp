@@ -4,6 +4,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <sqlite3.h>
 
 // The editing cycle, driven through the book member.
 class TestCardEditorModel : public QObject {
@@ -43,21 +44,21 @@ private slots:
 
 namespace {
 
-// Another connection reading the catalogue inside a transaction: the editor's
-// commit cannot take the file until it lets go.
-struct Reader {
-    CatalogueConnection db;
-    explicit Reader(const QString &path) { db.open(path); }
+// While held, the engine refuses every commit on the editor's connection
+// (a commit hook that says no turns the commit into a rollback).
+struct CommitRefusal {
+    CatalogueConnection &db;
+    explicit CommitRefusal(CatalogueConnection &connection) : db(connection) {}
+    ~CommitRefusal() { release(); }
     void hold()
     {
-        db.BeginTrans();
-        OpenRecordset(db, QStringLiteral("SELECT * FROM Libri"));
+        sqlite3_commit_hook(db.handle(), [](void *) { return 1; }, nullptr);
     }
-    void release() { db.RollbackTrans(); }
+    void release() { sqlite3_commit_hook(db.handle(), nullptr, nullptr); }
 };
 
 const QString Locked = QStringLiteral("Il catalogo non ha accettato le modifiche: non sono state salvate.\r"
-                                      "database is locked");
+                                      "constraint failed");
 
 }  // namespace
 
@@ -648,7 +649,7 @@ void TestCardEditorModel::refusedCommitKeepsTheTypedCard()
     const qint32 pending = f.chapter(-1, QStringLiteral("Capitolo"));
     editor->SubRecordsPending = true;
     {
-        Reader reader(f.catalogue.path());
+        CommitRefusal reader(f.catalogue.db);
         reader.hold();
         f.prompt.expectNotice(Locked);
         editor->Next();
@@ -681,7 +682,7 @@ void TestCardEditorModel::refusedCommitOfADeletionBringsTheCardBack()
     const qint32 a = f.book(f.storia, QStringLiteral("Primo"));
     f.book(f.storia, QStringLiteral("Secondo"));
     auto editor = f.open();
-    Reader reader(f.catalogue.path());
+    CommitRefusal reader(f.catalogue.db);
     f.prompt.expectQuestion(DeleteQuestion, Titles::Info, true);
     editor->Delete();
     {

@@ -344,6 +344,18 @@ void TestStore::transactions()
     }
     QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM Descrittori")), 1);
     QVERIFY(!c.db.inTransaction());
+
+    // A commit the engine refuses ends the transaction; nothing is stored and
+    // the next transaction starts cleanly.
+    sqlite3_commit_hook(c.db.handle(), [](void *) { return 1; }, nullptr);
+    c.db.BeginTrans();
+    addDescriptors(c.db, {QStringLiteral("rifiutato")});
+    QVERIFY_THROWS_EXCEPTION(StoreError, c.db.CommitTrans());
+    QVERIFY(!c.db.inTransaction());
+    sqlite3_commit_hook(c.db.handle(), nullptr, nullptr);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM Descrittori")), 1);
+    c.db.BeginTrans();
+    c.db.CommitTrans();
 }
 
 void TestStore::refusesFilesThatAreNotCatalogues_data()
