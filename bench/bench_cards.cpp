@@ -1,6 +1,7 @@
 // The book editor's model on the 100,000-card catalogue: opening it on the top
 // node (25,000 books in the subtree, 20,000 descriptors in the picker), moving
 // from card to card, and saving a changed book with its indexing links.
+#include "AnswerYes.h"
 #include "CatalogueGenerator.h"
 
 #include "cards/BookEditorModel.h"
@@ -15,13 +16,6 @@
 namespace {
 
 // Answers Yes and remembers the last notice, so that a failure can be reported.
-class AnswerYes : public UserPrompt {
-public:
-    void notice(const QString &text, const QString &, Icon) override { lastNotice = text; }
-    bool question(const QString &, const QString &, Icon) override { return true; }
-    QString lastNotice;
-};
-
 // The editor's shared state on the top node, "Catalogo generale".
 struct OpenCatalogue {
     CatalogueConnection db;

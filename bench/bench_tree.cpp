@@ -1,5 +1,6 @@
 // The classification tree: building the whole tree, and deleting a large
 // subtree with every card, chapter, article and link in it.
+#include "AnswerYes.h"
 #include "CatalogueGenerator.h"
 
 #include "shell/UserPrompt.h"
@@ -17,13 +18,6 @@
 namespace {
 
 // Answers Yes to both questions of the deletion.
-class AlwaysYes : public UserPrompt {
-public:
-    void notice(const QString &text, const QString &, Icon) override { lastNotice = text; }
-    bool question(const QString &, const QString &, Icon) override { return true; }
-    QString lastNotice;
-};
-
 void BM_TreeBuild(benchmark::State &state)
 {
     CatalogueConnection db;
@@ -70,7 +64,7 @@ void BM_DeleteSubtree(benchmark::State &state)
         state.PauseTiming();
         auto db = std::make_unique<CatalogueConnection>();
         db->open(CopyCatalogue(cached, dir.path()));
-        AlwaysYes prompt;
+        AnswerYes prompt;
         VarGlobal vars(*db, prompt);
         ClassificationTreeModel tree(*db);
         ClassificationMaintenance maintenance(vars, tree);
