@@ -195,7 +195,7 @@ void CardEditorModel::ShowCard()
         // A column that cannot be read (or holds Null) shows as empty; the others still show.
         try {
             const QVariant value = m_cards->field(m_member.fields[i].column);
-            m_fields[i] = value.isNull() ? QString() : value.toString().trimmed();
+            m_fields[i] = value.isNull() ? QString() : TrimBlanks(value.toString());
         } catch (const StoreError &) {
             m_fields[i].clear();
         }
@@ -257,7 +257,7 @@ void CardEditorModel::refreshDeleteButton()
 bool CardEditorModel::IsCardEmpty() const
 {
     for (const QString &f : m_fields)
-        if (!f.trimmed().isEmpty())
+        if (!TrimBlanks(f).isEmpty())
             return false;
     return m_descriptors->terms().isEmpty() && m_thesaurus->terms().isEmpty();
 }
@@ -283,7 +283,7 @@ bool CardEditorModel::CardChanged() const
     try {
         const int title = m_member.titleField();
         for (int i = 0; i < m_fields.size(); ++i) {
-            if (differs(m_member.fields[i].column, m_fields[i].trimmed()))
+            if (differs(m_member.fields[i].column, TrimBlanks(m_fields[i])))
                 return true;
             if (i == title) {
                 const DerivedTitles derived = DeriveTitles(m_fields[i]);
@@ -358,7 +358,7 @@ void CardEditorModel::WriteCard()
             m_cards->setField(kClassification, m_vars.CurrentClassificationId.trimmed().toInt());
         const int title = m_member.titleField();
         for (int i = 0; i < m_fields.size(); ++i) {
-            m_cards->setField(m_member.fields[i].column, m_fields[i].trimmed());
+            m_cards->setField(m_member.fields[i].column, TrimBlanks(m_fields[i]));
             if (i == title) {
                 const DerivedTitles derived = DeriveTitles(m_fields[i]);
                 m_cards->setField(kTitoloRIC, derived.TitoloRIC);
@@ -503,6 +503,11 @@ void CardEditorModel::clearSubRecordFlags()
 
 bool CardEditorModel::DeleteCardCascade(qint32 id)
 {
+    // The cascade runs inside the editor's transaction; if the card itself cannot
+    // go, only the cascade is undone: earlier work of the transaction (a chapter
+    // deleted just before, say) stays for Cancel or the next commit to decide.
+    static const QString step = QStringLiteral("card_cascade");
+    connection().Savepoint(step);
     const QString n = QString::number(id);
     const QString owner = QStringLiteral(" WHERE ") + m_member.linkOwnerColumn + QLatin1Char('=') + n + QLatin1Char(';');
     if (m_member.subRecords) {
@@ -524,13 +529,14 @@ bool CardEditorModel::DeleteCardCascade(qint32 id)
         m_cards->Delete();
     } catch (const StoreError &e) {
         // The card is still there: put its links back as they were.
+        connection().RollbackToSavepoint(step);
+        connection().ReleaseSavepoint(step);
         report(QStringLiteral("Impossibile eliminare la scheda."), e);
-        rollbackTransaction();
-        SubRecordDeleted = false;
         ShowCard();
         FillSubRecordList();
         return false;
     }
+    connection().ReleaseSavepoint(step);
     return true;
 }
 
@@ -767,7 +773,7 @@ bool CardEditorModel::ShowCardWithId(qint32 id)
 bool CardEditorModel::OpenShelfMark()
 {
     const QString text = fieldText(kShelfMark);
-    if (text.trimmed().isEmpty())
+    if (text.isEmpty())
         return false;
     return QDesktopServices::openUrl(QUrl::fromLocalFile(text));
 }

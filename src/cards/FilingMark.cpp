@@ -1,5 +1,16 @@
 #include "cards/FilingMark.h"
 
+QString TrimBlanks(const QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin) == QLatin1Char(' '))
+        ++begin;
+    while (end > begin && text.at(end - 1) == QLatin1Char(' '))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
 QString FilingTitle(const QString &title)
 {
     const qsizetype mark = title.indexOf(QLatin1Char('*'));
@@ -16,6 +27,6 @@ QString PrintTitle(const QString &title)
 
 DerivedTitles DeriveTitles(const QString &title)
 {
-    const QString t = title.trimmed();
-    return {FilingTitle(t).trimmed(), PrintTitle(t).trimmed()};
+    const QString t = TrimBlanks(title);
+    return {TrimBlanks(FilingTitle(t)), TrimBlanks(PrintTitle(t))};
 }

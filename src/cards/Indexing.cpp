@@ -1,5 +1,6 @@
 #include "cards/Indexing.h"
 
+#include "cards/FilingMark.h"
 #include "shell/UserPrompt.h"
 #include "shell/VarGlobal.h"
 #include "store/CatalogueConnection.h"
@@ -47,7 +48,7 @@ QString checkedName(const QString &name)
 qint32 findTermId(CatalogueConnection &connection, const VocabularyText &v, const QString &text)
 {
     const QVariant id = connection.queryValue(
-        QStringLiteral("SELECT %1 FROM %2 WHERE Descrizione=?1").arg(v.idColumn, v.table), {text.trimmed()});
+        QStringLiteral("SELECT %1 FROM %2 WHERE Descrizione=?1").arg(v.idColumn, v.table), {TrimBlanks(text)});
     return id.isValid() ? qint32(id.toLongLong()) : 0;
 }
 
@@ -166,7 +167,7 @@ void TermIndex::Aggiungi()
     const VocabularyText &v = textsOf(m_vocabulary);
     UserPrompt &prompt = m_vars.prompt();
     // A text of blanks would reach the vocabulary as an empty term.
-    if (m_pickerText.trimmed().isEmpty()) {
+    if (TrimBlanks(m_pickerText).isEmpty()) {
         prompt.notice(v.invalid, Titles::App, UserPrompt::Icon::None);
         return;
     }
@@ -176,12 +177,19 @@ void TermIndex::Aggiungi()
     }
     m_terms.append(m_pickerText);
     emit termsChanged();
-    if (m_ownerPicker)
-        EnsureMinorDescriptor(*this, *m_ownerPicker);
-    else if (m_vocabulary == Vocabulary::Descriptors)
-        EnsureDescriptor(*this);
-    else
-        EnsureThesaurusTerm(*this);
+    try {
+        if (m_ownerPicker)
+            EnsureMinorDescriptor(*this, *m_ownerPicker);
+        else if (m_vocabulary == Vocabulary::Descriptors)
+            EnsureDescriptor(*this);
+        else
+            EnsureThesaurusTerm(*this);
+    } catch (const StoreError &e) {
+        // The entry stays in the list whatever happened to the vocabulary: the
+        // save writes no link for a term that has no row.
+        prompt.notice(QStringLiteral("Impossibile inserire il termine nel vocabolario.\r") + e.message(), Titles::App,
+                      UserPrompt::Icon::Critical);
+    }
 }
 
 void TermIndex::Rimuovi()
@@ -206,7 +214,7 @@ void TermIndex::saveLinks(const QString &linkTable, const QString &ownerColumn, 
 bool TermIndex::ensureInVocabulary()
 {
     const VocabularyText &v = textsOf(m_vocabulary);
-    const QString text = m_pickerText.trimmed();
+    const QString text = TrimBlanks(m_pickerText);
     CatalogueConnection &connection = m_vars.connection();
     if (findTermId(connection, v, text) != 0)
         return false;
@@ -243,7 +251,7 @@ void EnsureThesaurusTerm(TermIndex &picker)
 void EnsureMinorDescriptor(TermIndex &dialogPicker, TermIndex &cardPicker)
 {
     if (dialogPicker.ensureInVocabulary())
-        cardPicker.addPickerEntry(dialogPicker.pickerText().trimmed());
+        cardPicker.addPickerEntry(TrimBlanks(dialogPicker.pickerText()));
 }
 
 void SaveDescriptorLinks(CatalogueConnection &connection, const QString &linkTable, const QStringList &terms,

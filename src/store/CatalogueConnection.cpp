@@ -252,6 +252,32 @@ void CatalogueConnection::CommitTrans()
     m_inTransaction = false;
 }
 
+namespace {
+QString savepointName(const QString &name)
+{
+    for (const QChar c : name)
+        if (!c.isLetterOrNumber() && c != QLatin1Char('_'))
+            throw StoreError(QStringLiteral("Nome non valido: %1").arg(name));
+    return name;
+}
+}  // namespace
+
+void CatalogueConnection::Savepoint(const QString &name)
+{
+    execute(QStringLiteral("SAVEPOINT ") + savepointName(name));
+}
+
+void CatalogueConnection::ReleaseSavepoint(const QString &name)
+{
+    execute(QStringLiteral("RELEASE ") + savepointName(name));
+}
+
+void CatalogueConnection::RollbackToSavepoint(const QString &name)
+{
+    ++m_rollbacks;
+    execute(QStringLiteral("ROLLBACK TO ") + savepointName(name));
+}
+
 qint64 CatalogueConnection::generation() const
 {
     return m_db ? qint64(sqlite3_total_changes64(m_db)) + m_rollbacks : 0;

@@ -39,6 +39,12 @@ public:
     void RollbackTrans();
     bool inTransaction() const { return m_inTransaction; }
 
+    // A step inside the open transaction that can be undone alone, leaving
+    // the transaction's earlier work in place.
+    void Savepoint(const QString &name);
+    void ReleaseSavepoint(const QString &name);
+    void RollbackToSavepoint(const QString &name);
+
     // Moves on whenever data may have changed on this connection (a row written,
     // a transaction rolled back), so that a recordset knows when values it read
     // ahead are no longer current.

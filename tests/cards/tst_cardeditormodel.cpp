@@ -234,7 +234,7 @@ void TestCardEditorModel::emptyCardIsDroppedWithoutQuestion()
     auto editor = f.open();
     editor->New();
     editor->setFieldText(QStringLiteral("Titolo"), QStringLiteral("   "));
-    editor->setFieldText(QStringLiteral("Abstract"), QStringLiteral(" \r\n "));
+    editor->setFieldText(QStringLiteral("Abstract"), QStringLiteral("    "));
     // A chapter stored for this new card, its link pending.
     const qint32 pending = f.chapter(-1, QStringLiteral("Capitolo"));
     editor->SubRecordsPending = true;
@@ -245,6 +245,17 @@ void TestCardEditorModel::emptyCardIsDroppedWithoutQuestion()
     QCOMPARE(f.count(QStringLiteral("Capitoli WHERE IdCapitoli=%1").arg(pending)), 0);
     QCOMPARE(f.count(QStringLiteral("Libri_Capitoli")), 0);
     QCOMPARE(f.catalogue.scalar("SELECT max(IdLibro) FROM Libri"), a);
+
+    // Only blanks are trimmed: a tab or a line break is text, so such a card
+    // is not empty, its title is not missing, and it is stored as typed.
+    auto again = f.open();
+    again->New();
+    again->setFieldText(QStringLiteral("Titolo"), QStringLiteral(" \tx "));
+    again->setFieldText(QStringLiteral("Note"), QStringLiteral("riga\r\n"));
+    QVERIFY(again->Exit());
+    QCOMPARE(f.count(QStringLiteral("Libri")), 2);
+    QCOMPARE(f.text(QStringLiteral("SELECT Titolo FROM Libri WHERE IdLibro>%1").arg(a)), QStringLiteral("\tx"));
+    QCOMPARE(f.text(QStringLiteral("SELECT Note FROM Libri WHERE IdLibro>%1").arg(a)), QStringLiteral("riga\r\n"));
 }
 
 void TestCardEditorModel::missingTitleBlocksEveryMove_data()
@@ -704,24 +715,34 @@ void TestCardEditorModel::refusedRowDeletionKeepsTheLinks()
 {
     CardFixture f;
     const qint32 a = f.book(f.storia, QStringLiteral("Primo"));
-    f.book(f.storia, QStringLiteral("Secondo"));
+    const qint32 b = f.book(f.storia, QStringLiteral("Secondo"));
     f.link("Libri_Descrittori", "IdLibro", a, "IDDescrittore", f.term("Descrittori", "Guerra"));
     f.chapter(a, QStringLiteral("Capitolo"));
+    const qint32 other = f.chapter(b, QStringLiteral("Di un altro libro"));
     f.catalogue.db.execute(QStringLiteral("CREATE TRIGGER tieni BEFORE DELETE ON Libri "
                                           "BEGIN SELECT RAISE(ABORT, 'scheda protetta'); END"));
     auto editor = f.open();
+    // Earlier work of the same transaction: a chapter deleted, not yet committed.
+    QVERIFY(editor->beginTransaction());
+    f.catalogue.db.execute(QStringLiteral("DELETE FROM Capitoli WHERE IdCapitoli=%1").arg(other));
+    editor->SubRecordDeleted = true;
     f.prompt.expectQuestion(DeleteQuestion, Titles::Info, true);
     f.prompt.expectNotice(QStringLiteral("Impossibile eliminare la scheda.\rscheda protetta"));
     editor->Delete();
     QVERIFY(f.prompt.scriptDone());
     QVERIFY(!editor->DeletionPending);
-    QVERIFY(!editor->TransactionOpen);
+    // Only the cascade was undone: the earlier deletion is still there for Cancel to revoke.
+    QVERIFY(editor->TransactionOpen);
+    QVERIFY(editor->SubRecordDeleted);
+    QCOMPARE(f.count(QStringLiteral("Capitoli WHERE IdCapitoli=%1").arg(other)), 0);
+    editor->Cancel();
     QVERIFY(!f.catalogue.db.inTransaction());
+    QCOMPARE(f.count(QStringLiteral("Capitoli WHERE IdCapitoli=%1").arg(other)), 1);
     QCOMPARE(editor->idText(), QString::number(a));
     QCOMPARE(editor->descriptors().terms(), QStringList({"Guerra"}));
     QCOMPARE(f.count(QStringLiteral("Libri_Descrittori WHERE IdLibro=%1").arg(a)), 1);
     QCOMPARE(f.count(QStringLiteral("Libri_Capitoli WHERE IdLibro=%1").arg(a)), 1);
-    QCOMPARE(f.count(QStringLiteral("Capitoli")), 1);
+    QCOMPARE(f.count(QStringLiteral("Capitoli")), 2);
 }
 
 QTEST_GUILESS_MAIN(TestCardEditorModel)

@@ -7,6 +7,8 @@ class TestFilingMark : public QObject {
 private slots:
     void derivedTitles_data();
     void derivedTitles();
+    void onlyBlanksAreTrimmed_data();
+    void onlyBlanksAreTrimmed();
 };
 
 void TestFilingMark::derivedTitles_data()
@@ -55,6 +57,25 @@ void TestFilingMark::derivedTitles()
     const DerivedTitles stored = DeriveTitles(typed);
     QCOMPARE(stored.TitoloRIC, titoloRIC);
     QCOMPARE(stored.TitoloStampa, titoloStampa);
+}
+
+void TestFilingMark::onlyBlanksAreTrimmed_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("blanks both ends") << "  Rossi, Mario  " << "Rossi, Mario";
+    QTest::newRow("only blanks") << "    " << "";
+    QTest::newRow("inner blanks kept") << " a  b " << "a  b";
+    QTest::newRow("tab is text") << "\tRossi" << "\tRossi";
+    QTest::newRow("line break is text") << "Nota\r\n " << "Nota\r\n";
+    QTest::newRow("non-breaking space is text") << QStringLiteral("Rossi\u00A0") << QStringLiteral("Rossi\u00A0");
+}
+
+void TestFilingMark::onlyBlanksAreTrimmed()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QCOMPARE(TrimBlanks(typed), stored);
 }
 
 QTEST_GUILESS_MAIN(TestFilingMark)

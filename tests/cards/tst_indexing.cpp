@@ -46,6 +46,7 @@ private slots:
     void addRefusesEmptyAndDuplicates();
     void addCreatesTermOnYes();
     void declinedTermStaysListedButIsNeverLinked();
+    void refusedCreationIsReportedAndListKept();
     void thesaurusTermGoesToEndOfPicker();
     void minorDescriptorReachesBothPickers();
     void removeNeedsSelection();
@@ -137,6 +138,22 @@ void TestIndexing::declinedTermStaysListedButIsNeverLinked()
     QCOMPARE(f.linked(3), QStringList{QStringLiteral("Storia")});
     QCOMPARE(f.c.scalar(QStringLiteral("SELECT count(*) FROM Libri_Descrittori")), 1);
     QCOMPARE(f.c.scalar(QStringLiteral("SELECT count(*) FROM Libri_Descrittori WHERE IDDescrittore=0")), 0);
+}
+
+void TestIndexing::refusedCreationIsReportedAndListKept()
+{
+    Fixture f;
+    f.c.db.execute(QStringLiteral("CREATE TRIGGER blocca BEFORE INSERT ON Descrittori "
+                                  "BEGIN SELECT RAISE(ABORT, 'vocabolario bloccato'); END"));
+    TermIndex index(f.vars, TermIndex::Vocabulary::Descriptors);
+    index.setPickerText(QStringLiteral("Nuovo"));
+    f.prompt.expectQuestion(kAskDescr, Titles::Info, true);
+    f.prompt.expectNotice(QStringLiteral("Impossibile inserire il termine nel vocabolario.\rvocabolario bloccato"));
+    index.Aggiungi();
+    QVERIFY(f.prompt.scriptDone());
+    QCOMPARE(f.prompt.shown().back().icon, UserPrompt::Icon::Critical);
+    QCOMPARE(index.terms(), QStringList{QStringLiteral("Nuovo")});
+    QVERIFY(!index.pickerEntries().contains(QStringLiteral("Nuovo")));
 }
 
 void TestIndexing::thesaurusTermGoesToEndOfPicker()
