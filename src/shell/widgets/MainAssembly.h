@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <memory>
+
+class CardEditorWindow;
+class VarGlobal;
+class Xprincipale;
+class Xtree;
+class XtreeModel;
+
+// What the program shows once the splash has gone: the main window, the tree
+// pane beside it, and the card editors opened from the tree, one at a time.
+// While an editor is open the main window closes only when the card can be left.
+class MainAssembly : public QObject {
+    Q_OBJECT
+public:
+    MainAssembly(VarGlobal &g, const QString &programFolder);
+    ~MainAssembly() override;
+
+    Xprincipale &principale() const { return *m_principale; }
+    Xtree &tree() const { return *m_tree; }
+    XtreeModel &treeModel() const { return *m_treeModel; }
+    // The open card editor, or nullptr.
+    CardEditorWindow *cardEditor() const;
+
+    void openCardEditor(int kind);
+
+private:
+    VarGlobal &m_g;
+    std::unique_ptr<Xprincipale> m_principale;
+    XtreeModel *m_treeModel;
+    Xtree *m_tree;
+    QPointer<CardEditorWindow> m_editor;
+};
