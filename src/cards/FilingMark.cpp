@@ -1,16 +1,5 @@
 #include "cards/FilingMark.h"
 
-QString TrimBlanks(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin) == QLatin1Char(' '))
-        ++begin;
-    while (end > begin && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 QString FilingTitle(const QString &title)
 {
     const qsizetype mark = title.indexOf(QLatin1Char('*'));

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "store/Values.h"
 
-// Card texts are stored with leading and trailing blanks removed, and only
-// blanks: a tab, a line break or a non-breaking space the librarian typed is text.
-QString TrimBlanks(const QString &text);
+#include <QString>
 
 // A title may carry the filing mark "*" before the first word that counts for
 // searching and sorting. Only the first asterisk is a mark; later ones are text.

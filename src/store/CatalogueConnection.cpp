@@ -79,7 +79,11 @@ void CatalogueConnection::open(const QString &path)
         m_collation = std::make_unique<TextCollation>();
         configure();
         if (exists) {
+            // Until the file is known to be a catalogue nothing may be written to
+            // it, not even the log another program left beside it.
+            sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
             checkExistingCatalogue();
+            sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
             // Indexes built by another tool used SQLite's own NOCASE; put them in our order.
             execute(QStringLiteral("REINDEX NOCASE"));
         } else {
@@ -110,6 +114,9 @@ void CatalogueConnection::configure()
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_extended_result_codes(m_db, 1);
+    // A transaction rolled back by the engine itself (a trigger's RAISE(ROLLBACK),
+    // a refused commit) puts old values back: recordsets must not serve new ones.
+    sqlite3_rollback_hook(m_db, [](void *self) { ++static_cast<CatalogueConnection *>(self)->m_unseenChanges; }, this);
     sqlite3_exec(m_db, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
     m_collation->registerOn(m_db);
 }
@@ -204,6 +211,9 @@ Statement &CatalogueConnection::cached(const QString &sql)
 
 void CatalogueConnection::execute(const QString &sql, const QVariantList &params)
 {
+    // Any statement may change data in ways the change counter does not see
+    // (a savepoint rolled back, a schema change): recordsets re-read after it.
+    ++m_unseenChanges;
     Statement &s = cached(sql);
     for (int i = 0; i < params.size(); ++i)
         s.bind(i + 1, params.at(i));
@@ -274,13 +284,13 @@ void CatalogueConnection::ReleaseSavepoint(const QString &name)
 
 void CatalogueConnection::RollbackToSavepoint(const QString &name)
 {
-    ++m_rollbacks;
+    ++m_unseenChanges;
     execute(QStringLiteral("ROLLBACK TO ") + savepointName(name));
 }
 
 qint64 CatalogueConnection::generation() const
 {
-    return m_db ? qint64(sqlite3_total_changes64(m_db)) + m_rollbacks : 0;
+    return m_db ? qint64(sqlite3_total_changes64(m_db)) + m_unseenChanges : 0;
 }
 
 void CatalogueConnection::RollbackTrans()
@@ -288,7 +298,7 @@ void CatalogueConnection::RollbackTrans()
     if (!m_inTransaction)
         throw StoreError(QStringLiteral("nessuna transazione aperta"));
     m_inTransaction = false;
-    ++m_rollbacks;
+    ++m_unseenChanges;
     if (sqlite3_get_autocommit(m_db))
         return;  // the engine has rolled it back already
     execute(QStringLiteral("ROLLBACK"));

@@ -62,7 +62,7 @@ private:
     sqlite3 *m_db = nullptr;
     QString m_path;
     bool m_inTransaction = false;
-    qint64 m_rollbacks = 0;
+    qint64 m_unseenChanges = 0;  // changes the engine's counter does not show
     std::unique_ptr<TextCollation> m_collation;
     // Statements run again and again (look-ups, link writes) are prepared once.
     std::unique_ptr<struct StatementCache> m_statements;

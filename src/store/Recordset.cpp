@@ -106,6 +106,7 @@ struct Recordset::Impl {
 
     mutable std::vector<QVariant> cache;
     mutable bool cached = false;
+    mutable qint64 cachedGeneration = -1;
 
     bool adding = false;
     bool editing = false;
@@ -136,13 +137,14 @@ struct Recordset::Impl {
         ahead.clear();
         convertedRow = -1;
         Statement s(db, keysSql);
+        // The key is the last column, so that "ORDER BY 1" still means the first column asked for.
         const int n = s.columnCount() - 1;
         ahead.columns = n;
         sqlite3_stmt *st = s.get();
         while (s.step()) {
-            keys.push_back(sqlite3_column_int64(st, 0));
+            keys.push_back(sqlite3_column_int64(st, n));
             ahead.rowOfKey.push_back(int(ahead.rowOfKey.size()));
-            for (int i = 1; i <= n; ++i) {
+            for (int i = 0; i < n; ++i) {
                 ahead.offsets.push_back(quint32(ahead.bytes.size()));
                 const int type = sqlite3_column_type(st, i);
                 ahead.bytes.push_back(char(type));
@@ -202,6 +204,8 @@ struct Recordset::Impl {
     // The value of one field of the current row, converted on first use.
     const QVariant &value(int col) const
     {
+        if (cached && cachedGeneration != connection.generation())
+            cached = false;
         if (!adding && !editing && !cached && atRow()) {
             const int r = aheadRow();
             if (r >= 0) {
@@ -220,13 +224,21 @@ struct Recordset::Impl {
         return current()[col];
     }
 
-    // Our own write to one row: the rows read ahead stay good, that one is re-read through its key.
+    // Our own write to one row: the rows read ahead stay good, that one is re-read
+    // through its key. Unless the statement changed other rows too (a trigger did):
+    // then nothing read ahead is trusted any more. The statement must change its
+    // row: one that is gone (deleted by another statement) is an error, as a
+    // cursor with optimistic locking reports it.
     template <typename Write>
     void ownWrite(Write write)
     {
         const bool wasCurrent = ahead.generation == connection.generation();
+        const qint64 before = sqlite3_total_changes64(db);
         write();
-        if (wasCurrent)
+        const qint64 changed = sqlite3_total_changes64(db) - before;
+        if (sqlite3_changes(db) != 1)
+            throw StoreError(QStringLiteral("Il record è stato eliminato o modificato da un altro utente"));
+        if (wasCurrent && changed == 1)
             ahead.generation = connection.generation();
     }
 
@@ -262,6 +274,9 @@ struct Recordset::Impl {
             noCurrentRow();
         if (mode == Mode::Snapshot)
             return rows[pos];
+        // A row read through its key stays good only while nothing changed.
+        if (cached && cachedGeneration != connection.generation())
+            cached = false;
         if (!cached && aheadRow() >= 0) {
             for (int i = 0; i < ahead.columns; ++i)
                 value(i);
@@ -282,6 +297,7 @@ struct Recordset::Impl {
                 cache[i] = s.value(i);
             s.reset();
             cached = true;
+            cachedGeneration = connection.generation();
         }
         return cache;
     }
@@ -336,6 +352,22 @@ struct Recordset::Impl {
                 next = std::max<qint64>(next, sqlite3_column_int64(s.get(), 0) + 1);
         }
         return next;
+    }
+
+    // The id shown for a row being added is taken at once, so that no other
+    // insert meanwhile (another recordset, a statement) can be given it.
+    qint64 reserveId() const
+    {
+        const qint64 id = predictedId();
+        Statement seq(db, QStringLiteral("SELECT name FROM sqlite_master WHERE name='sqlite_sequence'"));
+        if (seq.step()) {
+            connection.execute(QStringLiteral("UPDATE sqlite_sequence SET seq=?1 WHERE name=?2 COLLATE NOCASE"),
+                               {id, table});
+            if (connection.changes() == 0)
+                connection.execute(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?2, ?1)"),
+                                   {id, table});
+        }
+        return id;
     }
 
     // Columns of the result that are columns of the table, so can be written.
@@ -416,7 +448,7 @@ Recordset::Recordset(CatalogueConnection &connection, const QString &sql) : d(st
         d->mode = Mode::Keyset;
         d->table = m.captured(2);
         const QString rest = m.captured(3);
-        d->keysSql = QStringLiteral("SELECT %1.rowid, %3 FROM %1 %2").arg(d->table, rest, cols);
+        d->keysSql = QStringLiteral("SELECT %3, %1.rowid FROM %1 %2").arg(d->table, rest, cols);
         d->rowStmt.prepare(d->db, QStringLiteral("SELECT %1 FROM %2 WHERE %2.rowid=?1").arg(cols, d->table));
         d->readColumns(d->rowStmt);
 
@@ -596,7 +628,7 @@ void Recordset::AddNew()
     d->edit = d->defaults;
     d->dirty.assign(d->names.size(), false);
     if (d->idField >= 0)
-        d->edit[d->idField] = QVariant(qlonglong(d->predictedId()));
+        d->edit[d->idField] = QVariant(qlonglong(d->reserveId()));
     d->adding = true;
 }
 
@@ -717,8 +749,10 @@ void FillListFromQuery(CatalogueConnection &connection, const QString &sql, cons
     Statement stmt(connection.handle(), s);
     int col = -1;
     for (int i = 0; i < stmt.columnCount(); ++i)
-        if (QString::fromUtf8(sqlite3_column_name(stmt.get(), i)).compare(column, Qt::CaseInsensitive) == 0)
+        if (QString::fromUtf8(sqlite3_column_name(stmt.get(), i)).compare(column, Qt::CaseInsensitive) == 0) {
             col = i;
+            break;
+        }
     for (;;) {
         try {
             if (!stmt.step())

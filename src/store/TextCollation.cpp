@@ -67,7 +67,13 @@ bool likeMatch(const QChar *p, const QChar *pe, const QChar *t, const QChar *te,
         }
         if (t == te)
             return false;
-        if (c != QLatin1Char('_') && c != *t)
+        if (c == QLatin1Char('_')) {
+            // One character, which may take two UTF-16 units.
+            t += (t->isHighSurrogate() && t + 1 < te && t[1].isLowSurrogate()) ? 2 : 1;
+            ++p;
+            continue;
+        }
+        if (c != *t)
             return false;
         ++p;
         ++t;

@@ -6,6 +6,7 @@
 #include "store/Recordset.h"
 #include "store/SqlLiteral.h"
 #include "store/StoreError.h"
+#include "store/Values.h"
 #include "tree/ClassificationFilter.h"
 #include "tree/ClassificationTreeModel.h"
 #include "tree/DeleteClassificationCards.h"
@@ -20,7 +21,7 @@ QString ClassificationMaintenance::RenameQuestion(const QString &oldText, const 
 
 QString ClassificationMaintenance::DeleteQuestion(const QString &nodeText)
 {
-    return QStringLiteral("Attenzione proseguendo con l'eliminazione della classificazione [") + nodeText.trimmed()
+    return QStringLiteral("Attenzione proseguendo con l'eliminazione della classificazione [") + TrimBlanks(nodeText)
         + QStringLiteral("] verranno eliminati permanentemente tutte le sottoclassificazioni e i libri/riviste "
                          "associati a tali classificazioni. Continuare ?");
 }
@@ -45,7 +46,7 @@ QModelIndex ClassificationMaintenance::InsertClassification(const QModelIndex &p
     if (!canInsertUnder(parentNode))
         return {};
     UserPrompt &prompt = m_vars.prompt();
-    const QString name = typed.trimmed();
+    const QString name = TrimBlanks(typed);
     if (name.isEmpty()) {
         prompt.notice(InvalidName, Titles::App, UserPrompt::Icon::None);
         return {};

@@ -2,6 +2,7 @@
 
 #include "shell/CardKind.h"
 #include "store/Recordset.h"
+#include "store/Values.h"
 
 #include <QSet>
 #include <QStringList>
@@ -159,7 +160,7 @@ ClassificationTreeModel::ChildRows ClassificationTreeModel::readClassificationRo
         if (parentId.isNull())
             continue;  // "WHERE IdGenitore=" never selects it
         rows[qint32(parentId.toLongLong())].append({rs->integer(QStringLiteral("IdClassificazione")),
-                                                    rs->field(1).toString().trimmed()});
+                                                    TrimBlanks(rs->field(1).toString())});
     }
     return rows;
 }

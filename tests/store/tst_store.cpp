@@ -44,6 +44,9 @@ private slots:
     void addNewIdReadableBeforeUpdate();
     void updateAndDeleteKeepCountExact();
     void keysetReadsCurrentValues();
+    void valuesStayCurrentAfterAnyWrite();
+    void rowGoneMeanwhileIsAnError();
+    void idsTakenAtAddNewAreKept();
     void joinedFieldsByTableDotColumn();
     void updateStatementThroughRecordset();
     void fillRoutinesAppend();
@@ -55,6 +58,7 @@ private slots:
     void transactions();
     void refusesFilesThatAreNotCatalogues_data();
     void refusesFilesThatAreNotCatalogues();
+    void refusedFileKeepsTheLogItCameWith();
     void indexesWrittenByAnotherToolAreRebuilt();
 };
 
@@ -219,6 +223,74 @@ void TestStore::keysetReadsCurrentValues()
     QCOMPARE(rs->RecordCount(), 3);
 }
 
+void TestStore::valuesStayCurrentAfterAnyWrite()
+{
+    TempCatalogue c;
+    const qint64 a = c.insert(QStringLiteral("INSERT INTO Libri (Titolo, Note) VALUES ('uno', 'n1')"));
+    const qint64 b = c.insert(QStringLiteral("INSERT INTO Libri (Titolo, Note) VALUES ('due', 'n2')"));
+    auto rs = OpenRecordset(c.db, QStringLiteral("SELECT * FROM Libri"));
+    const auto title = [&] { return rs->text(QStringLiteral("Titolo")); };
+
+    // Written by another statement, twice, while standing on the row.
+    c.db.execute(QStringLiteral("UPDATE Libri SET Titolo='uno bis' WHERE IdLibro=?1"), {a});
+    QCOMPARE(title(), QStringLiteral("uno bis"));
+    c.db.execute(QStringLiteral("UPDATE Libri SET Titolo='uno ter' WHERE IdLibro=?1"), {a});
+    QCOMPARE(title(), QStringLiteral("uno ter"));
+
+    // Written inside a transaction the engine itself then rolls back.
+    c.db.execute(QStringLiteral("CREATE TRIGGER annulla AFTER UPDATE OF Note ON Libri WHEN new.Note='x' "
+                                "BEGIN SELECT RAISE(ROLLBACK, 'annullato'); END"));
+    c.db.BeginTrans();
+    c.db.execute(QStringLiteral("UPDATE Libri SET Titolo='provvisorio' WHERE IdLibro=?1"), {a});
+    QCOMPARE(title(), QStringLiteral("provvisorio"));
+    QVERIFY_THROWS_EXCEPTION(StoreError, c.db.execute(QStringLiteral("UPDATE Libri SET Note='x' WHERE IdLibro=?1"), {a}));
+    QCOMPARE(title(), QStringLiteral("uno ter"));
+
+    // A trigger fired by the recordset's own write changes another row.
+    c.db.execute(QStringLiteral("CREATE TRIGGER eco AFTER UPDATE OF Titolo ON Libri WHEN new.IdLibro=%1 "
+                                "BEGIN UPDATE Libri SET Note='dal trigger' WHERE IdLibro=%2; END")
+                     .arg(a)
+                     .arg(b));
+    auto fresh = OpenRecordset(c.db, QStringLiteral("SELECT * FROM Libri ORDER BY 1"));
+    fresh->setField(QStringLiteral("Titolo"), QStringLiteral("uno quater"));
+    fresh->Update();
+    fresh->MoveNext();
+    QCOMPARE(fresh->text(QStringLiteral("Note")), QStringLiteral("dal trigger"));
+    // "ORDER BY 1" orders by the first column asked for.
+    QCOMPARE(fresh->integer(QStringLiteral("IdLibro")), b);
+}
+
+void TestStore::rowGoneMeanwhileIsAnError()
+{
+    TempCatalogue c;
+    const qint64 a = c.insert(QStringLiteral("INSERT INTO Libri (Titolo) VALUES ('uno')"));
+    c.insert(QStringLiteral("INSERT INTO Libri (Titolo) VALUES ('due')"));
+    auto rs = OpenRecordset(c.db, QStringLiteral("SELECT * FROM Libri"));
+    rs->setField(QStringLiteral("Titolo"), QStringLiteral("cambiato"));
+    c.db.execute(QStringLiteral("DELETE FROM Libri WHERE IdLibro=?1"), {a});
+    QVERIFY_THROWS_EXCEPTION(StoreError, rs->Update());
+    rs->CancelUpdate();
+    QVERIFY_THROWS_EXCEPTION(StoreError, rs->Delete());
+    QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM Libri")), 1);
+}
+
+void TestStore::idsTakenAtAddNewAreKept()
+{
+    TempCatalogue c;
+    auto first = OpenRecordset(c.db, QStringLiteral("Libri_Capitoli"));
+    auto second = OpenRecordset(c.db, QStringLiteral("Libri_Capitoli"));
+    first->AddNew();
+    second->AddNew();
+    QVERIFY(first->integer(QStringLiteral("Id")) != second->integer(QStringLiteral("Id")));
+    // An insert by a statement meanwhile takes yet another id.
+    c.db.execute(QStringLiteral("INSERT INTO Libri_Capitoli (IdLibro, IdCapitoli) VALUES (9, 9)"));
+    first->setField(QStringLiteral("IdCapitoli"), 1);
+    second->setField(QStringLiteral("IdCapitoli"), 2);
+    first->Update();
+    second->Update();
+    QCOMPARE(c.scalar(QStringLiteral("SELECT count(DISTINCT Id) FROM Libri_Capitoli")), 3);
+}
+
 void TestStore::joinedFieldsByTableDotColumn()
 {
     TempCatalogue c;
@@ -261,6 +333,11 @@ void TestStore::fillRoutinesAppend()
                        QStringLiteral("descrizione"), list);
     QCOMPARE(list, (QStringList{QStringLiteral("già qui"), QStringLiteral("Alfa"), QStringLiteral("beta")}));
     // A row whose value is Null cannot become text and is skipped.
+    // The first column of that name, as a recordset reads it.
+    QStringList first;
+    FillListFromQuery(c.db, QStringLiteral("SELECT 'uno' AS Descrizione, 'due' AS Descrizione"),
+                      QStringLiteral("Descrizione"), first);
+    QCOMPARE(first, QStringList{QStringLiteral("uno")});
     QStringList nulls;
     FillListFromQuery(c.db, QStringLiteral("SELECT NULL AS Descrizione UNION ALL SELECT 'x'"),
                       QStringLiteral("Descrizione"), nulls);
@@ -304,6 +381,7 @@ void TestStore::textComparisonIgnoresCaseAcrossUnicode_data()
     QTest::newRow("LIKE accented") << "SELECT count(*) FROM Descrittori WHERE Descrizione LIKE '%È%'" << 1;
     QTest::newRow("LIKE ascii") << "SELECT count(*) FROM Descrittori WHERE Descrizione LIKE 'CITT_'" << 1;
     QTest::newRow("LIKE no match") << "SELECT count(*) FROM Descrittori WHERE Descrizione LIKE '%z%'" << 0;
+    QTest::newRow("LIKE _ is one character") << "SELECT count(*) FROM Descrittori WHERE Descrizione LIKE 'a_b'" << 1;
     QTest::newRow("LIKE escape") << "SELECT count(*) FROM Descrittori WHERE Descrizione LIKE '%!%%' ESCAPE '!'" << 0;
 }
 
@@ -312,7 +390,8 @@ void TestStore::textComparisonIgnoresCaseAcrossUnicode()
     QFETCH(QString, sql);
     QFETCH(int, expected);
     TempCatalogue c;
-    addDescriptors(c.db, {QStringLiteral("Età"), QStringLiteral("perché è così"), QStringLiteral("Città")});
+    addDescriptors(c.db, {QStringLiteral("Età"), QStringLiteral("perché è così"), QStringLiteral("Città"),
+                          QString::fromUtf8("a\xF0\x9F\x93\x9A" "b")});
     QCOMPARE(c.scalar(sql), expected);
 }
 
@@ -417,6 +496,28 @@ void TestStore::refusesFilesThatAreNotCatalogues()
     QVERIFY(!db.isOpen());
     QCOMPARE(fileHash(path), before);
     QVERIFY(!QFile::exists(path + QStringLiteral("-journal")));
+}
+
+void TestStore::refusedFileKeepsTheLogItCameWith()
+{
+    // Another program's database in log mode, its last changes still in the log.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lorvane.mdb"));
+    sqlite3 *raw = nullptr;
+    QCOMPARE(sqlite3_open(path.toUtf8().constData(), &raw), SQLITE_OK);
+    sqlite3_exec(raw, "PRAGMA journal_mode=WAL; CREATE TABLE Clienti (Nome TEXT);", nullptr, nullptr, nullptr);
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_exec(raw, "PRAGMA wal_autocheckpoint=0; INSERT INTO Clienti VALUES ('Rossi');", nullptr, nullptr, nullptr);
+    sqlite3_close(raw);
+    const QString log = path + QStringLiteral("-wal");
+    QVERIFY(QFile::exists(log));
+    const QByteArray before = fileHash(path);
+    const QByteArray logBefore = fileHash(log);
+
+    CatalogueConnection db;
+    QVERIFY_THROWS_EXCEPTION(CatalogueOpenError, db.open(path));
+    QCOMPARE(fileHash(path), before);
+    QCOMPARE(fileHash(log), logBefore);
 }
 
 void TestStore::indexesWrittenByAnotherToolAreRebuilt()

@@ -95,6 +95,9 @@ void TestClassificationMaintenance::insertStoresNameAsTyped_data()
     QTest::newRow("column name") << "Descrizione" << "Descrizione";
     QTest::newRow("other column name") << "IdGenitore" << "IdGenitore";
     QTest::newRow("trimmed") << "  Musica  " << "Musica";
+    // Only blanks are trimmed: a non-breaking space pasted from a web page is text.
+    QTest::newRow("non-breaking space kept") << QStringLiteral(" Storia\u00A0") << QStringLiteral("Storia\u00A0");
+    QTest::newRow("tab kept") << "\tStoria" << "\tStoria";
 }
 
 void TestClassificationMaintenance::insertStoresNameAsTyped()
