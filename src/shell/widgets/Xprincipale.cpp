@@ -63,7 +63,12 @@ Xprincipale::Xprincipale(VarGlobal &g, const QString &programFolder, QWidget *pa
         setGeometry(screen->availableGeometry());
 }
 
-Xprincipale::~Xprincipale() = default;
+Xprincipale::~Xprincipale()
+{
+    // Child windows destroyed below (an open card editor) restore the shared
+    // commands as they go; by then this is no longer a main window to update.
+    disconnect(&m_g.commands(), nullptr, this, nullptr);
+}
 
 void Xprincipale::buildToolbar()
 {
