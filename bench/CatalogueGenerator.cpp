@@ -24,7 +24,6 @@ const QStringList kSubjects = {
 const QStringList kQualifiers = {
     "antica", "medievale", "moderna", "contemporanea", "locale", "regionale", "europea", "del Novecento",
     "per ragazzi", "didattica", "generale", "applicata", "comparata", "teorica", "popolare", "d'Italia"};
-const QStringList kArticles = {"La", "Il", "Lo", "I", "Le", "Gli", "Un", "Una", "L'"};
 const QStringList kNouns = {
     "storia", "città", "memoria", "arte", "lingua", "terra", "cultura", "società", "musica", "scuola",
     "montagna", "famiglia", "identità", "tradizione", "età", "viaggio", "libertà", "educazione", "economia",
@@ -66,11 +65,19 @@ public:
     int number(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(m_rng); }
     const QString &pick(const QStringList &list) { return list.at(number(0, int(list.size()) - 1)); }
     QString person() { return pick(kSurnames) + QStringLiteral(", ") + pick(kNames); }
+    // "La *storia della città": the article, the filing mark, the rest.
     QString title()
     {
-        const QString &article = pick(kArticles);
-        const QString sep = article.endsWith(QLatin1Char('\'')) ? QString() : QStringLiteral(" ");
-        return article + sep + QLatin1Char('*') + pick(kNouns) + QLatin1Char(' ') + pick(kComplements);
+        const QString &noun = pick(kNouns);
+        return articleOf(noun) + QLatin1Char('*') + noun + QLatin1Char(' ') + pick(kComplements);
+    }
+    static QString articleOf(const QString &noun)
+    {
+        static const QStringList elided = {"arte", "identità", "età", "educazione", "economia", "infanzia"};
+        static const QStringList masculine = {"viaggio", "lavoro"};
+        if (elided.contains(noun))
+            return QStringLiteral("L'");
+        return masculine.contains(noun) ? QStringLiteral("Il ") : QStringLiteral("La ");
     }
     QString abstract()
     {
@@ -111,7 +118,7 @@ void insert(CatalogueConnection &db, const QString &table, const QStringList &co
 
 QString CatalogueParams::key() const
 {
-    const QString text = QStringLiteral("v1-%1-%2-%3-%4-%5-%6-%7-%8-%9-%10-%11")
+    const QString text = QStringLiteral("v2-%1-%2-%3-%4-%5-%6-%7-%8-%9-%10-%11")
                              .arg(classificationNodes)
                              .arg(fanOut)
                              .arg(maxDepth)
