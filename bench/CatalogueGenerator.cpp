@@ -9,55 +9,80 @@
 #include <QHash>
 #include <QStandardPaths>
 #include <QStringList>
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 #include <random>
 
 namespace {
 
-const QStringList kSubjects = {
-    "Storia", "Filosofia", "Letteratura italiana", "Arte", "Musica", "Pedagogia", "Psicologia", "Sociologia",
-    "Economia", "Diritto", "Scienze naturali", "Matematica", "Fisica", "Chimica", "Biologia", "Medicina",
-    "Geografia", "Antropologia culturale", "Religioni", "Linguistica", "Architettura", "Cinema", "Teatro",
-    "Fotografia", "Agricoltura", "Ambiente", "Informatica", "Scienze politiche", "Archeologia", "Etnografia"};
-const QStringList kQualifiers = {
-    "antica", "medievale", "moderna", "contemporanea", "locale", "regionale", "europea", "del Novecento",
-    "per ragazzi", "didattica", "generale", "applicata", "comparata", "teorica", "popolare", "d'Italia"};
-const QStringList kNouns = {
-    "storia", "città", "memoria", "arte", "lingua", "terra", "cultura", "società", "musica", "scuola",
-    "montagna", "famiglia", "identità", "tradizione", "età", "viaggio", "libertà", "educazione", "economia",
-    "comunità", "scienza", "natura", "poesia", "religiosità", "infanzia", "guerra", "pace", "lavoro"};
-const QStringList kComplements = {
-    "della città", "dell'uomo", "nel Medioevo", "in Italia", "del Novecento", "tra Otto e Novecento",
-    "nella Valle", "di un paese", "e il suo territorio", "in Europa", "dei contadini", "delle donne",
-    "nelle Alpi", "di ieri e di oggi", "e società", "a scuola"};
-const QStringList kSurnames = {
-    "Rossi", "Bianchi", "Ferrari", "Esposito", "Romano", "Colombo", "Ricci", "Marino", "Greco", "Bruno",
-    "Gallo", "Conti", "De Luca", "Mancini", "Costa", "Giordano", "Rizzo", "Lombardi", "Moretti", "Barbieri",
-    "Fontana", "Santoro", "Mariani", "Rinaldi", "Caruso", "Ferrara", "Galli", "Martini", "Leone", "Longo"};
-const QStringList kNames = {
-    "Mario", "Giulia", "Luca", "Francesca", "Giovanni", "Anna", "Marco", "Chiara", "Andrea", "Sara",
-    "Paolo", "Elena", "Stefano", "Laura", "Alessandro", "Silvia", "Roberto", "Maria", "Davide", "Paola"};
-const QStringList kPlaces = {"Milano", "Torino", "Roma", "Bologna", "Firenze", "Napoli", "Venezia", "Trento",
-                             "Bari", "Palermo", "Genova", "Padova", "Bergamo", "Cuneo", "Aosta"};
-const QStringList kPublishers = {"Einaudi", "Laterza", "Il Mulino", "Feltrinelli", "Mondadori", "Bompiani",
-                                 "Zanichelli", "Carocci", "Sellerio", "Adelphi", "Garzanti", "Utet",
-                                 "Franco Angeli", "Donzelli", "Rizzoli"};
-const QStringList kSeries = {"Biblioteca di cultura", "Saggi", "Piccola biblioteca", "Universale",
-                             "Studi e ricerche", "Quaderni", "Strumenti", "Collana di storia locale"};
-const QStringList kSentences = {
-    "Il volume ricostruisce le vicende del territorio attraverso documenti d'archivio inediti.",
-    "L'autore propone una lettura critica delle fonti e un ampio apparato di note.",
-    "Un'indagine condotta sul campo, con interviste e fotografie dell'epoca.",
-    "Il testo si rivolge agli insegnanti e agli studenti delle scuole superiori.",
-    "Completano l'opera una bibliografia ragionata e un indice dei nomi.",
-    "Lo studio mette a confronto esperienze italiane ed europee.",
-    "Si tratta della seconda edizione, riveduta e ampliata rispetto alla prima.",
-    "Il lavoro nasce da un convegno tenutosi presso la biblioteca civica."};
+const QStringList kSubjects = {"Storia",
+                               "Filosofia",
+                               "Letteratura italiana",
+                               "Arte",
+                               "Musica",
+                               "Pedagogia",
+                               "Psicologia",
+                               "Sociologia",
+                               "Economia",
+                               "Diritto",
+                               "Scienze naturali",
+                               "Matematica",
+                               "Fisica",
+                               "Chimica",
+                               "Biologia",
+                               "Medicina",
+                               "Geografia",
+                               "Antropologia culturale",
+                               "Religioni",
+                               "Linguistica",
+                               "Architettura",
+                               "Cinema",
+                               "Teatro",
+                               "Fotografia",
+                               "Agricoltura",
+                               "Ambiente",
+                               "Informatica",
+                               "Scienze politiche",
+                               "Archeologia",
+                               "Etnografia"};
+const QStringList kQualifiers
+    = {"antica",      "medievale", "moderna",  "contemporanea", "locale",    "regionale", "europea",  "del Novecento",
+       "per ragazzi", "didattica", "generale", "applicata",     "comparata", "teorica",   "popolare", "d'Italia"};
+const QStringList kNouns = {"storia",  "città",   "memoria",     "arte",       "lingua",   "terra",    "cultura",
+                            "società", "musica",  "scuola",      "montagna",   "famiglia", "identità", "tradizione",
+                            "età",     "viaggio", "libertà",     "educazione", "economia", "comunità", "scienza",
+                            "natura",  "poesia",  "religiosità", "infanzia",   "guerra",   "pace",     "lavoro"};
+const QStringList kComplements
+    = {"della città", "dell'uomo",         "nel Medioevo",        "in Italia", "del Novecento", "tra Otto e Novecento",
+       "nella Valle", "di un paese",       "e il suo territorio", "in Europa", "dei contadini", "delle donne",
+       "nelle Alpi",  "di ieri e di oggi", "e società",           "a scuola"};
+const QStringList kSurnames
+    = {"Rossi",   "Bianchi", "Ferrari", "Esposito", "Romano", "Colombo",  "Ricci", "Marino",   "Greco",   "Bruno",
+       "Gallo",   "Conti",   "De Luca", "Mancini",  "Costa",  "Giordano", "Rizzo", "Lombardi", "Moretti", "Barbieri",
+       "Fontana", "Santoro", "Mariani", "Rinaldi",  "Caruso", "Ferrara",  "Galli", "Martini",  "Leone",   "Longo"};
+const QStringList kNames
+    = {"Mario", "Giulia", "Luca",    "Francesca", "Giovanni",   "Anna",   "Marco",   "Chiara", "Andrea", "Sara",
+       "Paolo", "Elena",  "Stefano", "Laura",     "Alessandro", "Silvia", "Roberto", "Maria",  "Davide", "Paola"};
+const QStringList kPlaces = {"Milano", "Torino",  "Roma",   "Bologna", "Firenze", "Napoli", "Venezia", "Trento",
+                             "Bari",   "Palermo", "Genova", "Padova",  "Bergamo", "Cuneo",  "Aosta"};
+const QStringList kPublishers
+    = {"Einaudi",  "Laterza", "Il Mulino", "Feltrinelli", "Mondadori",     "Bompiani", "Zanichelli", "Carocci",
+       "Sellerio", "Adelphi", "Garzanti",  "Utet",        "Franco Angeli", "Donzelli", "Rizzoli"};
+const QStringList kSeries = {"Biblioteca di cultura", "Saggi",    "Piccola biblioteca", "Universale",
+                             "Studi e ricerche",      "Quaderni", "Strumenti",          "Collana di storia locale"};
+const QStringList kSentences
+    = {"Il volume ricostruisce le vicende del territorio attraverso documenti d'archivio inediti.",
+       "L'autore propone una lettura critica delle fonti e un ampio apparato di note.",
+       "Un'indagine condotta sul campo, con interviste e fotografie dell'epoca.",
+       "Il testo si rivolge agli insegnanti e agli studenti delle scuole superiori.",
+       "Completano l'opera una bibliografia ragionata e un indice dei nomi.",
+       "Lo studio mette a confronto esperienze italiane ed europee.",
+       "Si tratta della seconda edizione, riveduta e ampliata rispetto alla prima.",
+       "Il lavoro nasce da un convegno tenutosi presso la biblioteca civica."};
 const QStringList kMaterials = {"CD audio", "DVD video", "VHS", "CD-ROM", "Audiocassetta", "Diapositive"};
-const QStringList kDocTypes = {"Tesi di laurea", "Atti di convegno", "Rapporto tecnico", "Dispensa",
-                               "Relazione", "Letteratura grigia"};
+const QStringList kDocTypes
+    = {"Tesi di laurea", "Atti di convegno", "Rapporto tecnico", "Dispensa", "Relazione", "Letteratura grigia"};
 
 class Words {
 public:
@@ -87,7 +112,10 @@ public:
         return s.join(QLatin1Char(' '));
     }
     QString year() { return QString::number(number(1950, 2026)); }
-    QString shelfMark() { return QStringLiteral("%1 %2/%3").arg(QChar('A' + number(0, 25))).arg(number(1, 999)).arg(number(1, 9)); }
+    QString shelfMark()
+    {
+        return QStringLiteral("%1 %2/%3").arg(QChar('A' + number(0, 25))).arg(number(1, 999)).arg(number(1, 9));
+    }
     QString cdd() { return QStringLiteral("%1.%2").arg(number(0, 999), 3, 10, QLatin1Char('0')).arg(number(1, 99)); }
 
 private:
@@ -111,7 +139,8 @@ void insert(CatalogueConnection &db, const QString &table, const QStringList &co
     QStringList marks;
     for (int i = 1; i <= columns.size(); ++i)
         marks << QStringLiteral("?%1").arg(i);
-    db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(','), marks.join(',')), values);
+    db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(','), marks.join(',')),
+               values);
 }
 
 }  // namespace
@@ -150,7 +179,8 @@ void GenerateCatalogue(const QString &path, const CatalogueParams &p)
     for (int depth = 1; made < p.classificationNodes && !level.isEmpty(); ++depth) {
         QVector<qint32> next;
         const bool last = depth >= p.maxDepth;
-        const int perNode = last ? (p.classificationNodes - made + int(level.size()) - 1) / int(level.size()) : p.fanOut;
+        const int perNode
+            = last ? (p.classificationNodes - made + int(level.size()) - 1) / int(level.size()) : p.fanOut;
         for (qint32 parent : level) {
             for (int k = 0; k < perNode && made < p.classificationNodes; ++k) {
                 ++made;
@@ -180,15 +210,38 @@ void GenerateCatalogue(const QString &path, const CatalogueParams &p)
 
     for (int i = 1; i <= p.cardsPerKind; ++i) {
         const QString title = w.title();
-        insert(db, "Libri",
-               {"IdLibro", "IdClassificazione", "Titolo", "TitoloRIC", "TitoloStampa", "ComplementoTitolo", "Resp",
-                "Edizione", "LuogoPub", "AnnoPub", "Editore", "Descrizione", "Serie", "Isbn", "Note",
-                "Collocazione", "AutorePers", "Curatore", "Soggetto", "Cdd", "Abstract"},
-               {i, node(i), title, filing(title), printing(title), w.pick(kComplements), w.person(),
-                QStringLiteral("%1. ed.").arg(w.number(1, 5)), w.pick(kPlaces), w.year(), w.pick(kPublishers),
-                QStringLiteral("%1 p. : ill. ; 24 cm").arg(w.number(80, 600)), w.pick(kSeries),
+        insert(db, "Libri", {"IdLibro",      "IdClassificazione",
+                             "Titolo",       "TitoloRIC",
+                             "TitoloStampa", "ComplementoTitolo",
+                             "Resp",         "Edizione",
+                             "LuogoPub",     "AnnoPub",
+                             "Editore",      "Descrizione",
+                             "Serie",        "Isbn",
+                             "Note",         "Collocazione",
+                             "AutorePers",   "Curatore",
+                             "Soggetto",     "Cdd",
+                             "Abstract"},
+               {i,
+                node(i),
+                title,
+                filing(title),
+                printing(title),
+                w.pick(kComplements),
+                w.person(),
+                QStringLiteral("%1. ed.").arg(w.number(1, 5)),
+                w.pick(kPlaces),
+                w.year(),
+                w.pick(kPublishers),
+                QStringLiteral("%1 p. : ill. ; 24 cm").arg(w.number(80, 600)),
+                w.pick(kSeries),
                 QStringLiteral("88-%1-%2-%3").arg(w.number(100, 999)).arg(w.number(1000, 9999)).arg(w.number(0, 9)),
-                QString(), w.shelfMark(), w.person(), w.person(), w.pick(kSubjects), w.cdd(), w.abstract()});
+                QString(),
+                w.shelfMark(),
+                w.person(),
+                w.person(),
+                w.pick(kSubjects),
+                w.cdd(),
+                w.abstract()});
         links("Libri_Descrittori", "Libri_Thesaurus", "IdLibro", i);
     }
     for (int i = 1; i <= p.cardsPerKind; ++i) {
@@ -208,8 +261,8 @@ void GenerateCatalogue(const QString &path, const CatalogueParams &p)
                {"IdNbm", "IdClassificazione", "Titolo", "TitoloRIC", "TitoloStampa", "TipoMateriale", "Resp",
                 "LuogoPub", "AnnoPub", "Editore", "DescrMateriale", "Collocazione", "Soggetto", "Cdd", "Abstract"},
                {i, node(i), title, filing(title), printing(title), w.pick(kMaterials), w.person(), w.pick(kPlaces),
-                w.year(), w.pick(kPublishers), QStringLiteral("1 disco (%1 min)").arg(w.number(20, 180)),
-                w.shelfMark(), w.pick(kSubjects), w.cdd(), w.abstract()});
+                w.year(), w.pick(kPublishers), QStringLiteral("1 disco (%1 min)").arg(w.number(20, 180)), w.shelfMark(),
+                w.pick(kSubjects), w.cdd(), w.abstract()});
         links("Nbm_Descrittori", "Nbm_Thesaurus", "IdNbm", i);
     }
     for (int i = 1; i <= p.cardsPerKind; ++i) {
@@ -227,13 +280,16 @@ void GenerateCatalogue(const QString &path, const CatalogueParams &p)
         insert(db, "Capitoli", {"IdCapitoli", "Autore", "Intestazione", "Soggetti", "Abstract"},
                {i, w.person(), heading, w.pick(kSubjects), w.abstract()});
         insert(db, "Libri_Capitoli", {"IdLibro", "IdCapitoli"}, {1 + (i - 1) % std::max(1, p.cardsPerKind), i});
-        insert(db, "Capitoli_DescrMinori", {"IdCapitoli", "IDDescrittore"}, {i, w.number(1, std::max(1, p.descriptors))});
+        insert(db, "Capitoli_DescrMinori", {"IdCapitoli", "IDDescrittore"},
+               {i, w.number(1, std::max(1, p.descriptors))});
     }
     for (int i = 1; i <= p.articles; ++i) {
-        insert(db, "Articoli", {"IdArticoli", "Autore", "Intestazione", "Titolo", "DataPub", "Soggetti", "Abstract"},
-               {i, w.person(), w.title().remove(QLatin1Char('*')), w.title(), w.year(), w.pick(kSubjects), w.abstract()});
+        insert(
+            db, "Articoli", {"IdArticoli", "Autore", "Intestazione", "Titolo", "DataPub", "Soggetti", "Abstract"},
+            {i, w.person(), w.title().remove(QLatin1Char('*')), w.title(), w.year(), w.pick(kSubjects), w.abstract()});
         insert(db, "Riviste_Articoli", {"IdRivista", "IdArticoli"}, {1 + (i - 1) % std::max(1, p.cardsPerKind), i});
-        insert(db, "Articoli_DescrMinori", {"IdArticoli", "IDDescrittore"}, {i, w.number(1, std::max(1, p.descriptors))});
+        insert(db, "Articoli_DescrMinori", {"IdArticoli", "IDDescrittore"},
+               {i, w.number(1, std::max(1, p.descriptors))});
     }
     t.commit();
     db.execute(QStringLiteral("ANALYZE"));

@@ -16,8 +16,8 @@ struct CatalogueParams {
     int fanOut = 3;
     int maxDepth = 12;
     int cardsPerKind = 25000;
-    int chapters = 150000;       // spread over the books
-    int articles = 150000;       // spread over the journals
+    int chapters = 150000;  // spread over the books
+    int articles = 150000;  // spread over the journals
     int descriptors = 20000;
     int thesaurusTerms = 5000;
     int descriptorsPerCard = 3;  // links of each card; chapters and articles get one minor descriptor

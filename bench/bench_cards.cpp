@@ -10,8 +10,8 @@
 #include "shell/VarGlobal.h"
 #include "store/CatalogueConnection.h"
 
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <QTemporaryDir>
 
 namespace {
 

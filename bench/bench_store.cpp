@@ -35,8 +35,7 @@ BENCHMARK(BM_RecordsetWalk)->Unit(benchmark::kMillisecond);
 void BM_RawWalk(benchmark::State &state)
 {
     sqlite3 *db = nullptr;
-    sqlite3_open_v2(CachedCatalogue(CatalogueParams::full()).toUtf8().constData(), &db, SQLITE_OPEN_READONLY,
-                    nullptr);
+    sqlite3_open_v2(CachedCatalogue(CatalogueParams::full()).toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     std::size_t bytes = 0;
     int rows = 0;
     for (auto _ : state) {

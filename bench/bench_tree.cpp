@@ -11,8 +11,8 @@
 #include "tree/ClassificationMaintenance.h"
 #include "tree/ClassificationTreeModel.h"
 
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <QTemporaryDir>
 #include <memory>
 
 namespace {
@@ -73,7 +73,8 @@ void BM_DeleteSubtree(benchmark::State &state)
         nodes = ClassificationSubtreeIds(*db, node).size();
         const qint64 before = CardsWhere(*db, QStringLiteral("1"));
         cards = CardsWhere(*db, ClassificationSubtreeFilter(*db, QString(), node, QString()));
-        const QModelIndex target = tree.indexOfKey(ClassificationTreeModel::ClassificationKeyPrefix + QString::number(node));
+        const QModelIndex target
+            = tree.indexOfKey(ClassificationTreeModel::ClassificationKeyPrefix + QString::number(node));
         state.ResumeTiming();
 
         const bool deleted = maintenance.DeleteClassification(target);

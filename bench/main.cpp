@@ -1,5 +1,5 @@
-#include <QCoreApplication>
 #include <benchmark/benchmark.h>
+#include <QCoreApplication>
 
 // Google Benchmark's own flags (--benchmark_filter, --benchmark_format=json, ...)
 // are accepted; the catalogues it needs are generated on first use into the

@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-qpa-plugins qt6-multimedia-dev qt6-translations-l10n
   gstreamer1.0-plugins-base
   libsqlite3-dev libicu-dev libbenchmark-dev
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth fonts-dejavu-core clang-format
 )
 
 install_packages() {

@@ -95,10 +95,10 @@ bool CardEditorModel::Open()
     m_vars.EnableMainCommands(false);
     m_vars.OpenCardKind = m_member.kind;
     try {
-        const QString filter = ClassificationSubtreeFilter(connection(), QString(),
-                                                           m_vars.CurrentClassificationId.toInt(), QString());
-        m_cards = OpenRecordset(connection(), QStringLiteral("SELECT * FROM ") + m_member.table
-                                                  + QStringLiteral(" WHERE ") + filter);
+        const QString filter
+            = ClassificationSubtreeFilter(connection(), QString(), m_vars.CurrentClassificationId.toInt(), QString());
+        m_cards = OpenRecordset(connection(),
+                                QStringLiteral("SELECT * FROM ") + m_member.table + QStringLiteral(" WHERE ") + filter);
     } catch (const StoreError &e) {
         m_cards.reset();
         report(QStringLiteral("Impossibile aprire le schede del catalogo."), e);
@@ -471,7 +471,8 @@ void CardEditorModel::discardPlaceholderSubRecords()
     const QString pending = m_member.idColumn + QStringLiteral("=-1");
     QStringList ids;
     try {
-        FillListFromQuery(connection(), QStringLiteral("SELECT * FROM ") + sub.linkTable + QStringLiteral(" WHERE ") + pending,
+        FillListFromQuery(connection(),
+                          QStringLiteral("SELECT * FROM ") + sub.linkTable + QStringLiteral(" WHERE ") + pending,
                           sub.idColumn, ids);
     } catch (const StoreError &) {
     }
@@ -479,7 +480,8 @@ void CardEditorModel::discardPlaceholderSubRecords()
         executeIgnoringErrors(connection(), QStringLiteral("DELETE FROM ") + sub.table + QStringLiteral(" WHERE ")
                                                 + sub.idColumn + QLatin1Char('=') + QString::number(id.toInt())
                                                 + QLatin1Char(';'));
-    executeIgnoringErrors(connection(), QStringLiteral("DELETE FROM ") + sub.linkTable + QStringLiteral(" WHERE ") + pending);
+    executeIgnoringErrors(connection(),
+                          QStringLiteral("DELETE FROM ") + sub.linkTable + QStringLiteral(" WHERE ") + pending);
 }
 
 void CardEditorModel::repointPendingSubRecords()
@@ -509,11 +511,13 @@ bool CardEditorModel::DeleteCardCascade(qint32 id)
     static const QString step = QStringLiteral("card_cascade");
     connection().Savepoint(step);
     const QString n = QString::number(id);
-    const QString owner = QStringLiteral(" WHERE ") + m_member.linkOwnerColumn + QLatin1Char('=') + n + QLatin1Char(';');
+    const QString owner
+        = QStringLiteral(" WHERE ") + m_member.linkOwnerColumn + QLatin1Char('=') + n + QLatin1Char(';');
     if (m_member.subRecords) {
         const SubRecordDescription &sub = *m_member.subRecords;
         QStringList children;
-        FillListFromQuery(connection(), QStringLiteral("SELECT ") + sub.idColumn + QStringLiteral(" FROM ") + sub.linkTable + owner,
+        FillListFromQuery(connection(),
+                          QStringLiteral("SELECT ") + sub.idColumn + QStringLiteral(" FROM ") + sub.linkTable + owner,
                           sub.idColumn, children);
         for (const QString &child : children) {
             const QString c = QString::number(child.toInt());
@@ -601,10 +605,22 @@ void CardEditorModel::navigate(Move move)
     });
 }
 
-void CardEditorModel::First() { navigate(Move::First); }
-void CardEditorModel::Previous() { navigate(Move::Previous); }
-void CardEditorModel::Next() { navigate(Move::Next); }
-void CardEditorModel::Last() { navigate(Move::Last); }
+void CardEditorModel::First()
+{
+    navigate(Move::First);
+}
+void CardEditorModel::Previous()
+{
+    navigate(Move::Previous);
+}
+void CardEditorModel::Next()
+{
+    navigate(Move::Next);
+}
+void CardEditorModel::Last()
+{
+    navigate(Move::Last);
+}
 
 void CardEditorModel::New()
 {

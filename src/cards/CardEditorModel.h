@@ -147,7 +147,8 @@ private:
     void repointPendingSubRecords();
     void recoverFromRefusedCommit(const StoreError &error);
     void report(const QString &what, const StoreError &error) const;
-    template <typename Body> void guarded(Body body);
+    template <typename Body>
+    void guarded(Body body);
 
     VarGlobal &m_vars;
     const CardMember &m_member;

@@ -31,29 +31,32 @@ struct SubRecordDescription {
 enum class CardAction { First, Previous, New, Delete, Exit, Cancel, Next, Last };
 inline constexpr int CardActionCount = 8;
 // The toolbar has 15 positions: the actions at the odd ones, separators between.
-inline constexpr int ToolbarPosition(CardAction action) { return 2 * int(action) + 1; }
+inline constexpr int ToolbarPosition(CardAction action)
+{
+    return 2 * int(action) + 1;
+}
 
 // What one member of the card-editor family supplies to the shared editing
 // cycle: its table, texts and fields. Everything else is the cycle's.
 struct CardMember {
-    int kind = 0;                 // OpenCardKind value
-    QString window;               // "BLibri"
-    QString table;                // "Libri"
-    QString idColumn;             // "IDLibro", as the re-pointing statement spells it
-    QString linkOwnerColumn;      // "IdLibro", the card's column in its link tables
-    QString descriptorLinks;      // "Libri_Descrittori"
-    QString thesaurusLinks;       // "Libri_Thesaurus"
-    QString titleColumn;          // the one mandatory field, missing-field name "Titolo"
-    QString headerCaption;        // "Scheda Libri"
-    QRgb headerColor = 0;         // colour of the header band and the tab frames
-    QStringList tabs;             // captions, in order
-    QString countLine;            // "Numero di libri presenti: "
-    QString currentLine;          // "Libro corrente: "
-    QString openingCurrentLine;   // the current line written when the editor opens
-    QString newCardLine;          // "Inserimento nuovo libro"
+    int kind = 0;                // OpenCardKind value
+    QString window;              // "BLibri"
+    QString table;               // "Libri"
+    QString idColumn;            // "IDLibro", as the re-pointing statement spells it
+    QString linkOwnerColumn;     // "IdLibro", the card's column in its link tables
+    QString descriptorLinks;     // "Libri_Descrittori"
+    QString thesaurusLinks;      // "Libri_Thesaurus"
+    QString titleColumn;         // the one mandatory field, missing-field name "Titolo"
+    QString headerCaption;       // "Scheda Libri"
+    QRgb headerColor = 0;        // colour of the header band and the tab frames
+    QStringList tabs;            // captions, in order
+    QString countLine;           // "Numero di libri presenti: "
+    QString currentLine;         // "Libro corrente: "
+    QString openingCurrentLine;  // the current line written when the editor opens
+    QString newCardLine;         // "Inserimento nuovo libro"
     QString deleteQuestion;
     std::array<QString, CardActionCount> tooltips;
-    QVector<CardField> fields;    // the data fields, in the order the cycle walks them
+    QVector<CardField> fields;  // the data fields, in the order the cycle walks them
     std::optional<SubRecordDescription> subRecords;
 
     // Position of the field filling column (any letter case), -1 when none.

@@ -24,14 +24,18 @@ struct VocabularyText {
 
 const VocabularyText &textsOf(TermIndex::Vocabulary v)
 {
-    static const VocabularyText descriptors{
-        "Descrittori", "IDDescrittore", "Descrittore non valido", "Descrittore già inserito",
-        "E' necessario selezionare il descrittore che si vuole eliminare.",
-        "Il descrittore inserito non è presente. Inserirlo ?"};
-    static const VocabularyText thesaurus{
-        "Thesaurus", "IDThesaurus", "Thesaurus non valido", "Thesaurus già inserito",
-        "E' necessario selezionare il thesaurus che si vuole eliminare.",
-        "Il thesaurus inserito non è presente. Inserirlo ?"};
+    static const VocabularyText descriptors{"Descrittori",
+                                            "IDDescrittore",
+                                            "Descrittore non valido",
+                                            "Descrittore già inserito",
+                                            "E' necessario selezionare il descrittore che si vuole eliminare.",
+                                            "Il descrittore inserito non è presente. Inserirlo ?"};
+    static const VocabularyText thesaurus{"Thesaurus",
+                                          "IDThesaurus",
+                                          "Thesaurus non valido",
+                                          "Thesaurus già inserito",
+                                          "E' necessario selezionare il thesaurus che si vuole eliminare.",
+                                          "Il thesaurus inserito non è presente. Inserirlo ?"};
     return v == TermIndex::Vocabulary::Descriptors ? descriptors : thesaurus;
 }
 
@@ -58,8 +62,8 @@ void saveLinks(CatalogueConnection &connection, const VocabularyText &v, const Q
     const QString table = checkedName(linkTable);
     const QString owner = checkedName(ownerColumn);
     const QString match = QStringLiteral(" WHERE %1=?1 AND %2=?2").arg(v.idColumn, owner);
-    const QString removeOne =
-        QStringLiteral("DELETE FROM %1 WHERE rowid=(SELECT rowid FROM %1%2 LIMIT 1)").arg(table, match);
+    const QString removeOne
+        = QStringLiteral("DELETE FROM %1 WHERE rowid=(SELECT rowid FROM %1%2 LIMIT 1)").arg(table, match);
     const QString exists = QStringLiteral("SELECT 1 FROM %1%2").arg(table, match);
     const QString add = QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?1, ?2)").arg(table, v.idColumn, owner);
 
@@ -117,9 +121,9 @@ void TermIndex::setPickerText(const QString &text)
 void TermIndex::addPickerEntry(const QString &text)
 {
     if (m_vocabulary == Vocabulary::Descriptors) {
-        const auto at = std::lower_bound(m_picker.begin(), m_picker.end(), text, [](const QString &a, const QString &b) {
-            return collation().compare(a, b) < 0;
-        });
+        const auto at
+            = std::lower_bound(m_picker.begin(), m_picker.end(), text,
+                               [](const QString &a, const QString &b) { return collation().compare(a, b) < 0; });
         m_picker.insert(at, text);
     } else {
         m_picker.append(text);
@@ -257,13 +261,11 @@ void EnsureMinorDescriptor(TermIndex &dialogPicker, TermIndex &cardPicker)
 void SaveDescriptorLinks(CatalogueConnection &connection, const QString &linkTable, const QStringList &terms,
                          const QString &ownerColumn, qint32 ownerId, const QStringList &removed)
 {
-    saveLinks(connection, textsOf(TermIndex::Vocabulary::Descriptors), linkTable, terms, ownerColumn, ownerId,
-              removed);
+    saveLinks(connection, textsOf(TermIndex::Vocabulary::Descriptors), linkTable, terms, ownerColumn, ownerId, removed);
 }
 
 void SaveThesaurusLinks(CatalogueConnection &connection, const QString &linkTable, const QStringList &terms,
                         const QString &ownerColumn, qint32 ownerId, const QStringList &removed)
 {
-    saveLinks(connection, textsOf(TermIndex::Vocabulary::Thesaurus), linkTable, terms, ownerColumn, ownerId,
-              removed);
+    saveLinks(connection, textsOf(TermIndex::Vocabulary::Thesaurus), linkTable, terms, ownerColumn, ownerId, removed);
 }

@@ -21,8 +21,7 @@ inline const std::array<CardKindInfo, 4> &CardKinds()
     static const std::array<CardKindInfo, 4> kinds{{
         {1, "Libri", "IdLibro", "Libri_Descrittori", "Libri_Thesaurus", "ILIBRI", "Libri", 4, 5},
         {2, "Riviste", "IdRivista", "Riviste_Descrittori", "Riviste_Thesaurus", "IRIVISTE", "Riviste", 6, 7},
-        {3, "Nbm", "IdNbm", "Nbm_Descrittori", "Nbm_Thesaurus", "INBM",
-         "Non Book Material (CD,DVD,VHS,...)", 12, 13},
+        {3, "Nbm", "IdNbm", "Nbm_Descrittori", "Nbm_Thesaurus", "INBM", "Non Book Material (CD,DVD,VHS,...)", 12, 13},
         {4, "LettGrigia", "IdLettGrigia", "LettGrigia_Descrittori", "LettGrigia_Thesaurus", "ILETTGRIGIA",
          "Lett. Grigia", 10, 11},
     }};
@@ -30,4 +29,7 @@ inline const std::array<CardKindInfo, 4> &CardKinds()
 }
 
 // kind is the OpenCardKind value, 1 to 4.
-inline const CardKindInfo &CardKindOf(int kind) { return CardKinds().at(kind - 1); }
+inline const CardKindInfo &CardKindOf(int kind)
+{
+    return CardKinds().at(kind - 1);
+}

@@ -1,16 +1,16 @@
 #include "store/CatalogueConnection.h"
 
 #include "store/Schema.h"
+#include "store/Statement.h"
 #include "store/StoreError.h"
 #include "store/TextCollation.h"
-#include "store/Statement.h"
 
+#include <sqlite3.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
-#include <sqlite3.h>
 
 struct StatementCache {
     QHash<QString, std::shared_ptr<Statement>> statements;
@@ -60,9 +60,8 @@ void CatalogueConnection::open(const QString &path)
         // a catalogue someone marked read-only is not to be changed behind their back.
         const bool writable = info.isWritable() && (info.permissions() & QFileDevice::WriteOwner);
         if (!writable || !QFileInfo(info.absolutePath()).isWritable())
-            throw CatalogueOpenError(
-                CatalogueOpenError::Reason::ReadOnly,
-                refusal(path, QStringLiteral("il file o la sua cartella sono in sola lettura")));
+            throw CatalogueOpenError(CatalogueOpenError::Reason::ReadOnly,
+                                     refusal(path, QStringLiteral("il file o la sua cartella sono in sola lettura")));
     }
 
     // One thread uses the connection: the engine need not lock around every call.
@@ -71,9 +70,9 @@ void CatalogueConnection::open(const QString &path)
         const QString why = QString::fromUtf8(sqlite3_errmsg(m_db));
         sqlite3_close(m_db);
         m_db = nullptr;
-        throw CatalogueOpenError(exists ? CatalogueOpenError::Reason::Damaged
-                                        : CatalogueOpenError::Reason::CannotCreate,
-                                 refusal(path, why));
+        throw CatalogueOpenError(
+            exists ? CatalogueOpenError::Reason::Damaged : CatalogueOpenError::Reason::CannotCreate,
+            refusal(path, why));
     }
     try {
         m_collation = std::make_unique<TextCollation>();
@@ -116,7 +115,8 @@ void CatalogueConnection::configure()
     sqlite3_extended_result_codes(m_db, 1);
     // A transaction rolled back by the engine itself (a trigger's RAISE(ROLLBACK),
     // a refused commit) puts old values back: recordsets must not serve new ones.
-    sqlite3_rollback_hook(m_db, [](void *self) { ++static_cast<CatalogueConnection *>(self)->m_unseenChanges; }, this);
+    sqlite3_rollback_hook(
+        m_db, [](void *self) { ++static_cast<CatalogueConnection *>(self)->m_unseenChanges; }, this);
     sqlite3_exec(m_db, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
     m_collation->registerOn(m_db);
 }
@@ -163,7 +163,8 @@ void CatalogueConnection::checkExistingCatalogue()
     if (!missing.isEmpty())
         throw CatalogueOpenError(
             CatalogueOpenError::Reason::MissingTables,
-            refusal(m_path, QStringLiteral("il file non è un catalogo di Lorvane (mancano %1)").arg(missing.join(", "))));
+            refusal(m_path,
+                    QStringLiteral("il file non è un catalogo di Lorvane (mancano %1)").arg(missing.join(", "))));
 }
 
 void CatalogueConnection::close()

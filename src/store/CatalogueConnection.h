@@ -72,10 +72,7 @@ private:
 // the card editor's own transaction (a cascade, a clean-up).
 class Transaction {
 public:
-    explicit Transaction(CatalogueConnection &connection) : m_connection(connection)
-    {
-        m_connection.BeginTrans();
-    }
+    explicit Transaction(CatalogueConnection &connection) : m_connection(connection) { m_connection.BeginTrans(); }
     ~Transaction()
     {
         if (!m_done) {

@@ -387,9 +387,10 @@ struct Recordset::Impl {
                 values << edit[i];
                 marks << QStringLiteral("?%1").arg(values.size());
             }
-            const QString sql = cols.isEmpty()
-                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
-                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(','), marks.join(','));
+            const QString sql
+                = cols.isEmpty()
+                      ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                      : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(','), marks.join(','));
             ownWrite([&] { connection.execute(sql, values); });
             keys.push_back(sqlite3_last_insert_rowid(db));
             ahead.rowOfKey.push_back(-1);
@@ -443,7 +444,7 @@ Recordset::Recordset(CatalogueConnection &connection, const QString &sql) : d(st
     const QRegularExpressionMatch m = singleTableSelect().match(s);
     const QString cols = m.hasMatch() ? m.captured(1).trimmed() : QString();
     const bool simple = m.hasMatch() && !cols.contains(QLatin1Char('('))
-        && !cols.startsWith(QLatin1String("DISTINCT"), Qt::CaseInsensitive);
+                        && !cols.startsWith(QLatin1String("DISTINCT"), Qt::CaseInsensitive);
     if (simple) {
         d->mode = Mode::Keyset;
         d->table = m.captured(2);
@@ -477,7 +478,10 @@ Recordset::Recordset(CatalogueConnection &connection, const QString &sql) : d(st
 
 Recordset::~Recordset() = default;
 
-int Recordset::RecordCount() const { return d->size(); }
+int Recordset::RecordCount() const
+{
+    return d->size();
+}
 
 bool Recordset::BOF() const
 {
@@ -666,10 +670,22 @@ void Recordset::Delete()
     d->currentDeleted = true;
 }
 
-bool Recordset::isUpdatable() const { return d->mode == Mode::Keyset; }
-bool Recordset::isAdding() const { return d->adding; }
-int Recordset::fieldCount() const { return int(d->names.size()); }
-QString Recordset::fieldName(int index) const { return d->names.value(index); }
+bool Recordset::isUpdatable() const
+{
+    return d->mode == Mode::Keyset;
+}
+bool Recordset::isAdding() const
+{
+    return d->adding;
+}
+int Recordset::fieldCount() const
+{
+    return int(d->names.size());
+}
+QString Recordset::fieldName(int index) const
+{
+    return d->names.value(index);
+}
 
 QVariant Recordset::field(const QString &name) const
 {
@@ -692,7 +708,10 @@ QString asText(const QVariant &v)
 }
 }  // namespace
 
-QString Recordset::text(const QString &name) const { return asText(d->value(d->requireIndex(name))); }
+QString Recordset::text(const QString &name) const
+{
+    return asText(d->value(d->requireIndex(name)));
+}
 QString Recordset::text(int index) const
 {
     if (index < 0 || index >= int(d->names.size()))
@@ -736,8 +755,7 @@ std::unique_ptr<Recordset> OpenRecordset(CatalogueConnection &connection, const 
     return std::make_unique<Recordset>(connection, sql);
 }
 
-void FillListFromQuery(CatalogueConnection &connection, const QString &sql, const QString &column,
-                       QStringList &list)
+void FillListFromQuery(CatalogueConnection &connection, const QString &sql, const QString &column, QStringList &list)
 {
     // Read-only and walked once: stepping the statement gives the same rows in
     // the same order as a recordset, without a look-up per row.
@@ -765,8 +783,7 @@ void FillListFromQuery(CatalogueConnection &connection, const QString &sql, cons
     }
 }
 
-void FillComboFromQuery(CatalogueConnection &connection, const QString &sql, const QString &column,
-                        QStringList &list)
+void FillComboFromQuery(CatalogueConnection &connection, const QString &sql, const QString &column, QStringList &list)
 {
     FillListFromQuery(connection, sql, column, list);
 }

@@ -74,7 +74,5 @@ std::unique_ptr<Recordset> OpenRecordset(CatalogueConnection &connection, const 
 
 // Append the named column of every row, as text and in the order of the
 // result, to list. The list is not cleared; rows that cannot be read are skipped.
-void FillListFromQuery(CatalogueConnection &connection, const QString &sql, const QString &column,
-                       QStringList &list);
-void FillComboFromQuery(CatalogueConnection &connection, const QString &sql, const QString &column,
-                        QStringList &list);
+void FillListFromQuery(CatalogueConnection &connection, const QString &sql, const QString &column, QStringList &list);
+void FillComboFromQuery(CatalogueConnection &connection, const QString &sql, const QString &column, QStringList &list);

@@ -2,9 +2,9 @@
 
 #include "store/StoreError.h"
 
+#include <sqlite3.h>
 #include <QString>
 #include <QVariant>
-#include <sqlite3.h>
 
 // A prepared statement, finalized when it goes out of scope. Internal to the store.
 class Statement {

@@ -7,8 +7,7 @@
 // engine's own reason; the views decide how to show it.
 class StoreError : public std::runtime_error {
 public:
-    explicit StoreError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
+    explicit StoreError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
     QString message() const { return m_message; }
 
 private:
@@ -20,8 +19,7 @@ private:
 class CatalogueOpenError : public StoreError {
 public:
     enum class Reason { NotADatabase, Damaged, MissingTables, ReadOnly, CannotCreate };
-    CatalogueOpenError(Reason reason, const QString &message)
-        : StoreError(message), m_reason(reason) {}
+    CatalogueOpenError(Reason reason, const QString &message) : StoreError(message), m_reason(reason) {}
     Reason reason() const { return m_reason; }
 
 private:

@@ -83,8 +83,8 @@ bool likeMatch(const QChar *p, const QChar *pe, const QChar *t, const QChar *te,
 
 int collate(void *self, int lenA, const void *a, int lenB, const void *b)
 {
-    return static_cast<TextCollation *>(self)->compare(static_cast<const char *>(a), lenA,
-                                                       static_cast<const char *>(b), lenB);
+    return static_cast<TextCollation *>(self)->compare(static_cast<const char *>(a), lenA, static_cast<const char *>(b),
+                                                       lenB);
 }
 
 QString argText(sqlite3_value *v)
@@ -128,9 +128,8 @@ void TextCollation::registerOn(sqlite3 *db)
     if (sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF8, this, &collate, nullptr) != SQLITE_OK)
         throw StoreError(QString::fromUtf8(sqlite3_errmsg(db)));
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-    if (sqlite3_create_function_v2(db, "like", 2, flags, nullptr, &likeFunction, nullptr, nullptr, nullptr)
-            != SQLITE_OK
+    if (sqlite3_create_function_v2(db, "like", 2, flags, nullptr, &likeFunction, nullptr, nullptr, nullptr) != SQLITE_OK
         || sqlite3_create_function_v2(db, "like", 3, flags, nullptr, &likeFunction, nullptr, nullptr, nullptr)
-            != SQLITE_OK)
+               != SQLITE_OK)
         throw StoreError(QString::fromUtf8(sqlite3_errmsg(db)));
 }

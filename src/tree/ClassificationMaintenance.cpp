@@ -16,14 +16,15 @@ using NodeKind = ClassificationTreeModel::NodeKind;
 QString ClassificationMaintenance::RenameQuestion(const QString &oldText, const QString &newText)
 {
     return QStringLiteral("Confermare il cambio del nome di classificazione da [") + oldText + QStringLiteral("] a [")
-        + newText + QStringLiteral("]?");
+           + newText + QStringLiteral("]?");
 }
 
 QString ClassificationMaintenance::DeleteQuestion(const QString &nodeText)
 {
     return QStringLiteral("Attenzione proseguendo con l'eliminazione della classificazione [") + TrimBlanks(nodeText)
-        + QStringLiteral("] verranno eliminati permanentemente tutte le sottoclassificazioni e i libri/riviste "
-                         "associati a tali classificazioni. Continuare ?");
+           + QStringLiteral(
+               "] verranno eliminati permanentemente tutte le sottoclassificazioni e i libri/riviste "
+               "associati a tali classificazioni. Continuare ?");
 }
 
 ClassificationMaintenance::ClassificationMaintenance(VarGlobal &vars, ClassificationTreeModel &tree, QObject *parent)

@@ -159,14 +159,14 @@ ClassificationTreeModel::ChildRows ClassificationTreeModel::readClassificationRo
         const QVariant parentId = rs->field(2);
         if (parentId.isNull())
             continue;  // "WHERE IdGenitore=" never selects it
-        rows[qint32(parentId.toLongLong())].append({rs->integer(QStringLiteral("IdClassificazione")),
-                                                    TrimBlanks(rs->field(1).toString())});
+        rows[qint32(parentId.toLongLong())].append(
+            {rs->integer(QStringLiteral("IdClassificazione")), TrimBlanks(rs->field(1).toString())});
     }
     return rows;
 }
 
 std::unique_ptr<ClassificationTreeModel::Node> ClassificationTreeModel::makeClassification(qint32 id,
-                                                                                          const QString &text) const
+                                                                                           const QString &text) const
 {
     auto n = std::make_unique<Node>();
     n->kind = NodeKind::Classification;

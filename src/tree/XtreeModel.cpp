@@ -84,8 +84,8 @@ void XtreeModel::LeftButtonReleased()
         m_scopeBoxesEnabled = false;
         m_scopeCardType = m_tree.text(m_selected);
     } else {
-        m_vars.CurrentClassificationId =
-            k == NodeKind::Root ? QStringLiteral("-1") : QString::number(m_tree.classificationId(m_selected));
+        m_vars.CurrentClassificationId
+            = k == NodeKind::Root ? QStringLiteral("-1") : QString::number(m_tree.classificationId(m_selected));
         m_scopeBoxesEnabled = true;
         m_scopeCardType.clear();
     }

@@ -85,6 +85,7 @@ struct CardFixture {
     }
 };
 
-inline const QString SaveQuestion = QStringLiteral("Sono state apportate modifiche alla scheda\r\nSalvare le modifiche?");
+inline const QString SaveQuestion
+    = QStringLiteral("Sono state apportate modifiche alla scheda\r\nSalvare le modifiche?");
 inline const QString TitleMissing = QStringLiteral("Attenzione. I seguenti campi sono obbligatori: \rTitolo");
 inline const QString DeleteQuestion = QStringLiteral("Eliminare il libro con tutti i capitoli ad esso associati ?");

@@ -76,11 +76,10 @@ void TestBookSubRecords::pendingChaptersFollowTheNewBook()
     QVERIFY(f.prompt.shown().empty());
     const qint32 id = qint32(f.catalogue.scalar("SELECT max(IdLibro) FROM Libri"));
     QCOMPARE(editor->curidlibro, id);
-    QCOMPARE(f.count(QStringLiteral("Libri_Capitoli WHERE IdLibro=%1 AND IdCapitoli IN (%2,%3)")
-                         .arg(id)
-                         .arg(cap1)
-                         .arg(cap2)),
-             2);
+    QCOMPARE(
+        f.count(
+            QStringLiteral("Libri_Capitoli WHERE IdLibro=%1 AND IdCapitoli IN (%2,%3)").arg(id).arg(cap1).arg(cap2)),
+        2);
     QCOMPARE(f.count(QStringLiteral("Libri_Capitoli WHERE IdLibro=-1")), 0);
     QCOMPARE(f.count(QStringLiteral("Libri_Capitoli WHERE IdLibro=%1 AND IdCapitoli=%2").arg(other).arg(otherCap)), 1);
     QVERIFY(!editor->SubRecordsPending);

@@ -2,9 +2,9 @@
 
 #include "cards/Indexing.h"
 
+#include <sqlite3.h>
 #include <QSignalSpy>
 #include <QTest>
-#include <sqlite3.h>
 
 // The editing cycle, driven through the book member.
 class TestCardEditorModel : public QObject {
@@ -52,13 +52,15 @@ struct CommitRefusal {
     ~CommitRefusal() { release(); }
     void hold()
     {
-        sqlite3_commit_hook(db.handle(), [](void *) { return 1; }, nullptr);
+        sqlite3_commit_hook(
+            db.handle(), [](void *) { return 1; }, nullptr);
     }
     void release() { sqlite3_commit_hook(db.handle(), nullptr, nullptr); }
 };
 
-const QString Locked = QStringLiteral("Il catalogo non ha accettato le modifiche: non sono state salvate.\r"
-                                      "constraint failed");
+const QString Locked = QStringLiteral(
+    "Il catalogo non ha accettato le modifiche: non sono state salvate.\r"
+    "constraint failed");
 
 }  // namespace
 
@@ -299,7 +301,8 @@ void TestCardEditorModel::missingTitleBlocksEveryMove()
     QCOMPARE(editor->AbsolutePosition(), 2);
     QCOMPARE(f.vars.statusLabel(), label);
     QCOMPARE(f.count(QStringLiteral("Libri")), 3);
-    QCOMPARE(f.text(QStringLiteral("SELECT Titolo FROM Libri WHERE IdLibro=%1").arg(second)), QStringLiteral("Secondo"));
+    QCOMPARE(f.text(QStringLiteral("SELECT Titolo FROM Libri WHERE IdLibro=%1").arg(second)),
+             QStringLiteral("Secondo"));
 
     // Cancel leaves the card; Delete too, though not on a new card.
     editor->Cancel();
@@ -647,7 +650,8 @@ void TestCardEditorModel::refusedWriteKeepsTheCard()
     QCOMPARE(f.count(QStringLiteral("Libri WHERE Titolo='Permesso'")), 1);
     QCOMPARE(f.count(QStringLiteral("Libri")), newCard ? 3 : 2);
     if (!newCard)
-        QCOMPARE(f.text(QStringLiteral("SELECT Titolo FROM Libri WHERE IdLibro=%1").arg(a)), QStringLiteral("Permesso"));
+        QCOMPARE(f.text(QStringLiteral("SELECT Titolo FROM Libri WHERE IdLibro=%1").arg(a)),
+                 QStringLiteral("Permesso"));
 }
 
 void TestCardEditorModel::refusedCommitKeepsTheTypedCard()
@@ -719,8 +723,9 @@ void TestCardEditorModel::refusedRowDeletionKeepsTheLinks()
     f.link("Libri_Descrittori", "IdLibro", a, "IDDescrittore", f.term("Descrittori", "Guerra"));
     f.chapter(a, QStringLiteral("Capitolo"));
     const qint32 other = f.chapter(b, QStringLiteral("Di un altro libro"));
-    f.catalogue.db.execute(QStringLiteral("CREATE TRIGGER tieni BEFORE DELETE ON Libri "
-                                          "BEGIN SELECT RAISE(ABORT, 'scheda protetta'); END"));
+    f.catalogue.db.execute(
+        QStringLiteral("CREATE TRIGGER tieni BEFORE DELETE ON Libri "
+                       "BEGIN SELECT RAISE(ABORT, 'scheda protetta'); END"));
     auto editor = f.open();
     // Earlier work of the same transaction: a chapter deleted, not yet committed.
     QVERIFY(editor->beginTransaction());

@@ -20,28 +20,45 @@ void TestFilingMark::derivedTitles_data()
     QTest::addColumn<QString>("titoloStampa");
 
     QTest::newRow("mark after the article") << "La*storia della città"
-                                            << "storia della città" << "La storia della città"
-                                            << "storia della città" << "La storia della città";
-    QTest::newRow("blank before the mark gives two blanks")
-        << "La *storia della città"
-        << "storia della città" << "La  storia della città"
-        << "storia della città" << "La  storia della città";
+                                            << "storia della città"
+                                            << "La storia della città"
+                                            << "storia della città"
+                                            << "La storia della città";
+    QTest::newRow("blank before the mark gives two blanks") << "La *storia della città"
+                                                            << "storia della città"
+                                                            << "La  storia della città"
+                                                            << "storia della città"
+                                                            << "La  storia della città";
     QTest::newRow("mark first: the leading blank is trimmed") << "*Abc"
-                                                              << "Abc" << " Abc"
-                                                              << "Abc" << "Abc";
+                                                              << "Abc"
+                                                              << " Abc"
+                                                              << "Abc"
+                                                              << "Abc";
     QTest::newRow("only the first asterisk counts") << "a*b*c"
-                                                    << "b*c" << "a b*c"
-                                                    << "b*c" << "a b*c";
+                                                    << "b*c"
+                                                    << "a b*c"
+                                                    << "b*c"
+                                                    << "a b*c";
     QTest::newRow("no asterisk") << "Il nome della rosa"
-                                 << "Il nome della rosa" << "Il nome della rosa"
-                                 << "Il nome della rosa" << "Il nome della rosa";
+                                 << "Il nome della rosa"
+                                 << "Il nome della rosa"
+                                 << "Il nome della rosa"
+                                 << "Il nome della rosa";
     QTest::newRow("blanks round the title and the mark") << "  L' *arte  "
-                                                         << "arte  " << "  L'  arte  "
-                                                         << "arte" << "L'  arte";
+                                                         << "arte  "
+                                                         << "  L'  arte  "
+                                                         << "arte"
+                                                         << "L'  arte";
     QTest::newRow("mark at the end") << "Titolo*"
-                                     << "" << "Titolo "
-                                     << "" << "Titolo";
-    QTest::newRow("empty") << "" << "" << "" << "" << "";
+                                     << ""
+                                     << "Titolo "
+                                     << ""
+                                     << "Titolo";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << ""
+                           << ""
+                           << "";
 }
 
 void TestFilingMark::derivedTitles()
@@ -63,11 +80,16 @@ void TestFilingMark::onlyBlanksAreTrimmed_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("blanks both ends") << "  Rossi, Mario  " << "Rossi, Mario";
-    QTest::newRow("only blanks") << "    " << "";
-    QTest::newRow("inner blanks kept") << " a  b " << "a  b";
-    QTest::newRow("tab is text") << "\tRossi" << "\tRossi";
-    QTest::newRow("line break is text") << "Nota\r\n " << "Nota\r\n";
+    QTest::newRow("blanks both ends") << "  Rossi, Mario  "
+                                      << "Rossi, Mario";
+    QTest::newRow("only blanks") << "    "
+                                 << "";
+    QTest::newRow("inner blanks kept") << " a  b "
+                                       << "a  b";
+    QTest::newRow("tab is text") << "\tRossi"
+                                 << "\tRossi";
+    QTest::newRow("line break is text") << "Nota\r\n "
+                                        << "Nota\r\n";
     QTest::newRow("non-breaking space is text") << QStringLiteral("Rossi\u00A0") << QStringLiteral("Rossi\u00A0");
 }
 

@@ -28,11 +28,12 @@ struct Fixture {
     QStringList linked(qint64 book)
     {
         QStringList out;
-        FillListFromQuery(c.db,
-                          QStringLiteral("SELECT Descrizione FROM Descrittori,Libri_Descrittori WHERE IdLibro=%1 AND "
-                                         "Libri_Descrittori.IdDescrittore=Descrittori.IdDescrittore ORDER BY Descrizione;")
-                              .arg(book),
-                          QStringLiteral("Descrizione"), out);
+        FillListFromQuery(
+            c.db,
+            QStringLiteral("SELECT Descrizione FROM Descrittori,Libri_Descrittori WHERE IdLibro=%1 AND "
+                           "Libri_Descrittori.IdDescrittore=Descrittori.IdDescrittore ORDER BY Descrizione;")
+                .arg(book),
+            QStringLiteral("Descrizione"), out);
         return out;
     }
 };
@@ -62,12 +63,18 @@ void TestIndexing::addRefusesEmptyAndDuplicates_data()
     QTest::addColumn<QString>("message");
     const int d = int(TermIndex::Vocabulary::Descriptors);
     const int t = int(TermIndex::Vocabulary::Thesaurus);
-    QTest::newRow("empty descriptor") << d << "" << "Descrittore non valido";
-    QTest::newRow("blank descriptor") << d << "   " << "Descrittore non valido";
-    QTest::newRow("empty thesaurus") << t << "" << "Thesaurus non valido";
-    QTest::newRow("blank thesaurus") << t << " " << "Thesaurus non valido";
-    QTest::newRow("same descriptor") << d << "Storia" << "Descrittore già inserito";
-    QTest::newRow("same thesaurus") << t << "Storia" << "Thesaurus già inserito";
+    QTest::newRow("empty descriptor") << d << ""
+                                      << "Descrittore non valido";
+    QTest::newRow("blank descriptor") << d << "   "
+                                      << "Descrittore non valido";
+    QTest::newRow("empty thesaurus") << t << ""
+                                     << "Thesaurus non valido";
+    QTest::newRow("blank thesaurus") << t << " "
+                                     << "Thesaurus non valido";
+    QTest::newRow("same descriptor") << d << "Storia"
+                                     << "Descrittore già inserito";
+    QTest::newRow("same thesaurus") << t << "Storia"
+                                    << "Thesaurus già inserito";
 }
 
 void TestIndexing::addRefusesEmptyAndDuplicates()
@@ -143,8 +150,9 @@ void TestIndexing::declinedTermStaysListedButIsNeverLinked()
 void TestIndexing::refusedCreationIsReportedAndListKept()
 {
     Fixture f;
-    f.c.db.execute(QStringLiteral("CREATE TRIGGER blocca BEFORE INSERT ON Descrittori "
-                                  "BEGIN SELECT RAISE(ABORT, 'vocabolario bloccato'); END"));
+    f.c.db.execute(
+        QStringLiteral("CREATE TRIGGER blocca BEFORE INSERT ON Descrittori "
+                       "BEGIN SELECT RAISE(ABORT, 'vocabolario bloccato'); END"));
     TermIndex index(f.vars, TermIndex::Vocabulary::Descriptors);
     index.setPickerText(QStringLiteral("Nuovo"));
     f.prompt.expectQuestion(kAskDescr, Titles::Info, true);
@@ -226,8 +234,8 @@ void TestIndexing::linkWriterRemovesThenAdds()
 
     // Storia removed and added again: linked. Arte removed: gone. Musica in
     // neither list: untouched. Teatro added; a removal never linked is ignored.
-    SaveDescriptorLinks(f.c.db, QStringLiteral("Libri_Descrittori"), {"Storia", "Teatro"}, QStringLiteral("IdLibro"),
-                        1, {"Storia", "Arte", "Teatro", "Mai esistito"});
+    SaveDescriptorLinks(f.c.db, QStringLiteral("Libri_Descrittori"), {"Storia", "Teatro"}, QStringLiteral("IdLibro"), 1,
+                        {"Storia", "Arte", "Teatro", "Mai esistito"});
     QCOMPARE(f.linked(1), (QStringList{"Musica", "Storia", "Teatro"}));
     QCOMPARE(f.linked(2), QStringList{QStringLiteral("Arte")});
     QCOMPARE(f.c.scalar(QStringLiteral("SELECT count(*) FROM Libri_Descrittori WHERE IdLibro=1")), 3);

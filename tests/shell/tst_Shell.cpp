@@ -6,11 +6,11 @@
 #include "store/CatalogueConnection.h"
 #include "store/Recordset.h"
 
+#include <sqlite3.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <sqlite3.h>
 
 namespace {
 
@@ -60,8 +60,8 @@ void TestShell::foreignFileIsRefusedAndLeftAlone()
     } else {
         sqlite3 *db = nullptr;
         QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
-        QCOMPARE(sqlite3_exec(db, "CREATE TABLE Prestiti (Nome TEXT); INSERT INTO Prestiti VALUES ('Rossi');",
-                              nullptr, nullptr, nullptr),
+        QCOMPARE(sqlite3_exec(db, "CREATE TABLE Prestiti (Nome TEXT); INSERT INTO Prestiti VALUES ('Rossi');", nullptr,
+                              nullptr, nullptr),
                  SQLITE_OK);
         sqlite3_close(db);
     }
@@ -107,13 +107,18 @@ void TestShell::screenLineBreaks_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("screen");
-    QTest::newRow("bare CR") << "Mediateca:\rN° Libri:  4" << "Mediateca:\nN° Libri:  4";
+    QTest::newRow("bare CR") << "Mediateca:\rN° Libri:  4"
+                             << "Mediateca:\nN° Libri:  4";
     QTest::newRow("CR LF") << "Sono state apportate modifiche alla scheda\r\nSalvare le modifiche?"
                            << "Sono state apportate modifiche alla scheda\nSalvare le modifiche?";
-    QTest::newRow("empty line of CRs") << "a\r\rb" << "a\n\nb";
-    QTest::newRow("empty line of CR LFs") << "a\r\n\r\nb" << "a\n\nb";
-    QTest::newRow("LF stays") << "a\nb" << "a\nb";
-    QTest::newRow("trailing CR") << "fine\r" << "fine\n";
+    QTest::newRow("empty line of CRs") << "a\r\rb"
+                                       << "a\n\nb";
+    QTest::newRow("empty line of CR LFs") << "a\r\n\r\nb"
+                                          << "a\n\nb";
+    QTest::newRow("LF stays") << "a\nb"
+                              << "a\nb";
+    QTest::newRow("trailing CR") << "fine\r"
+                                 << "fine\n";
 }
 
 void TestShell::screenLineBreaks()

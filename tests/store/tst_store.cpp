@@ -4,10 +4,10 @@
 #include "store/SqlLiteral.h"
 #include "store/StoreError.h"
 
+#include <sqlite3.h>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QtTest>
-#include <sqlite3.h>
 
 namespace {
 
@@ -93,7 +93,7 @@ void TestStore::newFileHasSchemaAndDefaults()
     QCOMPARE(c.scalar(QStringLiteral("SELECT IdLibro FROM Libri_Capitoli")), -1);
     // Every table of the catalogue is there, the print scratch table too.
     for (const char *table : {"tmp", "Capitoli", "Articoli", "Descrittori", "Thesaurus", "Riviste_Articoli",
-                                 "Capitoli_DescrMinori", "Articoli_DescrMinori", "LettGrigia_Thesaurus"})
+                              "Capitoli_DescrMinori", "Articoli_DescrMinori", "LettGrigia_Thesaurus"})
         QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(table)), 0);
 }
 
@@ -238,12 +238,14 @@ void TestStore::valuesStayCurrentAfterAnyWrite()
     QCOMPARE(title(), QStringLiteral("uno ter"));
 
     // Written inside a transaction the engine itself then rolls back.
-    c.db.execute(QStringLiteral("CREATE TRIGGER annulla AFTER UPDATE OF Note ON Libri WHEN new.Note='x' "
-                                "BEGIN SELECT RAISE(ROLLBACK, 'annullato'); END"));
+    c.db.execute(
+        QStringLiteral("CREATE TRIGGER annulla AFTER UPDATE OF Note ON Libri WHEN new.Note='x' "
+                       "BEGIN SELECT RAISE(ROLLBACK, 'annullato'); END"));
     c.db.BeginTrans();
     c.db.execute(QStringLiteral("UPDATE Libri SET Titolo='provvisorio' WHERE IdLibro=?1"), {a});
     QCOMPARE(title(), QStringLiteral("provvisorio"));
-    QVERIFY_THROWS_EXCEPTION(StoreError, c.db.execute(QStringLiteral("UPDATE Libri SET Note='x' WHERE IdLibro=?1"), {a}));
+    QVERIFY_THROWS_EXCEPTION(StoreError,
+                             c.db.execute(QStringLiteral("UPDATE Libri SET Note='x' WHERE IdLibro=?1"), {a}));
     QCOMPARE(title(), QStringLiteral("uno ter"));
 
     // A trigger fired by the recordset's own write changes another row.
@@ -296,10 +298,12 @@ void TestStore::joinedFieldsByTableDotColumn()
     TempCatalogue c;
     const qint64 libro = c.insert(QStringLiteral("INSERT INTO Libri (Titolo, Descrizione) VALUES ('L', '200 p.')"));
     const qint64 d = c.insert(QStringLiteral("INSERT INTO Descrittori (Descrizione) VALUES ('Storia')"));
-    c.db.execute(QStringLiteral("INSERT INTO Libri_Descrittori (IdLibro, IDDescrittore) VALUES (%1, %2)").arg(libro).arg(d));
-    auto rs = OpenRecordset(c.db, QStringLiteral(
-        "SELECT * FROM Libri,Libri_Descrittori,Descrittori WHERE Libri.IdLibro=Libri_Descrittori.IdLibro "
-        "AND Libri_Descrittori.IDDescrittore=Descrittori.IDDescrittore"));
+    c.db.execute(
+        QStringLiteral("INSERT INTO Libri_Descrittori (IdLibro, IDDescrittore) VALUES (%1, %2)").arg(libro).arg(d));
+    auto rs = OpenRecordset(
+        c.db, QStringLiteral(
+                  "SELECT * FROM Libri,Libri_Descrittori,Descrittori WHERE Libri.IdLibro=Libri_Descrittori.IdLibro "
+                  "AND Libri_Descrittori.IDDescrittore=Descrittori.IDDescrittore"));
     QCOMPARE(rs->RecordCount(), 1);
     QVERIFY(!rs->isUpdatable());
     QCOMPARE(rs->text(QStringLiteral("Libri.Descrizione")), QStringLiteral("200 p."));
@@ -313,9 +317,10 @@ void TestStore::updateStatementThroughRecordset()
 {
     TempCatalogue c;
     const qint64 id = c.insert(QStringLiteral("INSERT INTO Classificazione (Descrizione) VALUES ('vecchio')"));
-    auto rs = OpenRecordset(c.db, QStringLiteral("UPDATE Classificazione SET Descrizione=%1 WHERE IDClassificazione = %2")
-                                      .arg(SqlText(QStringLiteral("nuovo")))
-                                      .arg(id));
+    auto rs
+        = OpenRecordset(c.db, QStringLiteral("UPDATE Classificazione SET Descrizione=%1 WHERE IDClassificazione = %2")
+                                  .arg(SqlText(QStringLiteral("nuovo")))
+                                  .arg(id));
     QCOMPARE(rs->RecordCount(), 0);
     QVERIFY(rs->isEOF());
     QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM Classificazione WHERE Descrizione='nuovo'")), 1);
@@ -364,8 +369,8 @@ void TestStore::literalsStayLiterals()
     addDescriptors(c.db, {QStringLiteral("altro")});
     c.db.execute(QStringLiteral("INSERT INTO Descrittori (Descrizione) VALUES (%1)").arg(SqlText(text)));
     QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM Descrittori")), 2);
-    const QStringList found =
-        column(c.db, QStringLiteral("SELECT Descrizione FROM Descrittori WHERE Descrizione=%1").arg(SqlText(text)));
+    const QStringList found
+        = column(c.db, QStringLiteral("SELECT Descrizione FROM Descrittori WHERE Descrizione=%1").arg(SqlText(text)));
     QCOMPARE(found, QStringList{text});
     auto rs = OpenRecordset(c.db, QStringLiteral("SELECT * FROM Descrittori WHERE Descrizione=%1").arg(SqlText(text)));
     QCOMPARE(rs->RecordCount(), 1);
@@ -391,7 +396,8 @@ void TestStore::textComparisonIgnoresCaseAcrossUnicode()
     QFETCH(int, expected);
     TempCatalogue c;
     addDescriptors(c.db, {QStringLiteral("Età"), QStringLiteral("perché è così"), QStringLiteral("Città"),
-                          QString::fromUtf8("a\xF0\x9F\x93\x9A" "b")});
+                          QString::fromUtf8("a\xF0\x9F\x93\x9A"
+                                            "b")});
     QCOMPARE(c.scalar(sql), expected);
 }
 
@@ -399,7 +405,8 @@ void TestStore::orderIsItalian()
 {
     TempCatalogue c;
     addDescriptors(c.db, {"zucca", "Èlite", "elica", "Abete", "àncora", "andare", "Zaino", "emblema"});
-    const QStringList ordered = column(c.db, QStringLiteral("SELECT Descrizione FROM Descrittori ORDER BY Descrizione"));
+    const QStringList ordered
+        = column(c.db, QStringLiteral("SELECT Descrizione FROM Descrittori ORDER BY Descrizione"));
     QCOMPARE(ordered, (QStringList{"Abete", "àncora", "andare", "elica", "Èlite", "emblema", "Zaino", "zucca"}));
 }
 
@@ -426,7 +433,8 @@ void TestStore::transactions()
 
     // A commit the engine refuses ends the transaction; nothing is stored and
     // the next transaction starts cleanly.
-    sqlite3_commit_hook(c.db.handle(), [](void *) { return 1; }, nullptr);
+    sqlite3_commit_hook(
+        c.db.handle(), [](void *) { return 1; }, nullptr);
     c.db.BeginTrans();
     addDescriptors(c.db, {QStringLiteral("rifiutato")});
     QVERIFY_THROWS_EXCEPTION(StoreError, c.db.CommitTrans());
@@ -532,7 +540,11 @@ void TestStore::indexesWrittenByAnotherToolAreRebuilt()
     sqlite3 *raw = nullptr;
     QCOMPARE(sqlite3_open(path.toUtf8().constData(), &raw), SQLITE_OK);
     for (const char *t : {"ÉTAT", "état civile", "Èra", "eco", "Zeta", "àbaco", "Ábside", "b"})
-        sqlite3_exec(raw, QStringLiteral("INSERT INTO Descrittori (Descrizione) VALUES ('%1')").arg(QString::fromUtf8(t)).toUtf8().constData(),
+        sqlite3_exec(raw,
+                     QStringLiteral("INSERT INTO Descrittori (Descrizione) VALUES ('%1')")
+                         .arg(QString::fromUtf8(t))
+                         .toUtf8()
+                         .constData(),
                      nullptr, nullptr, nullptr);
     sqlite3_close(raw);
 

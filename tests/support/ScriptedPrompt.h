@@ -63,9 +63,10 @@ private:
         m_script.pop_front();
         if (step.isQuestion != isQuestion || step.text != text || step.title != title) {
             m_unexpected << text;
-            QTest::qFail(qPrintable(QStringLiteral("expected \"%1\" [%2], shown \"%3\" [%4]")
-                                        .arg(step.text, step.title, text, title)),
-                         __FILE__, __LINE__);
+            QTest::qFail(
+                qPrintable(
+                    QStringLiteral("expected \"%1\" [%2], shown \"%3\" [%4]").arg(step.text, step.title, text, title)),
+                __FILE__, __LINE__);
         }
         return step.answer;
     }

@@ -22,8 +22,8 @@ inline qint32 addClass(TempCatalogue &c, const QString &name, qint32 parent = 0,
 // A card of the given table filed under classification, returning its id.
 inline qint32 addCard(TempCatalogue &c, const QString &table, qint32 classification, const QString &title = {})
 {
-    const QString titleColumn = table == QLatin1String("LettGrigia") ? QStringLiteral("TitoloPrin")
-                                                                     : QStringLiteral("Titolo");
+    const QString titleColumn
+        = table == QLatin1String("LettGrigia") ? QStringLiteral("TitoloPrin") : QStringLiteral("Titolo");
     return qint32(c.insert(QStringLiteral("INSERT INTO %1 (IdClassificazione,%2) VALUES (%3,%4)")
                                .arg(table, titleColumn)
                                .arg(classification)

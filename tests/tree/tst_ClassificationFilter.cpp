@@ -37,8 +37,10 @@ void TestClassificationFilter::smallSubtrees_data()
     QTest::newRow("prefix") << "" << 5 << "Riviste."
                             << "Riviste.IdClassificazione=5 OR Riviste.IdClassificazione=7 OR "
                                "Riviste.IdClassificazione=12 OR Riviste.IdClassificazione=9";
-    QTest::newRow("inner node") << "" << 7 << "LIBRI." << "LIBRI.IdClassificazione=7 OR LIBRI.IdClassificazione=12";
-    QTest::newRow("leaf node") << "" << 12 << "" << "IdClassificazione=12";
+    QTest::newRow("inner node") << "" << 7 << "LIBRI."
+                                << "LIBRI.IdClassificazione=7 OR LIBRI.IdClassificazione=12";
+    QTest::newRow("leaf node") << "" << 12 << ""
+                               << "IdClassificazione=12";
     QTest::newRow("text so far") << "IdClassificazione=20" << 7 << ""
                                  << "IdClassificazione=20 OR IdClassificazione=7 OR IdClassificazione=12";
 }

@@ -25,7 +25,12 @@ struct Fixture {
 
     void load() { tree.LoadClassificationTree(); }
     QModelIndex node(qint32 id) const { return tree.indexOfKey("ICL" + QString::number(id)); }
-    QString stored(qint32 id) { return OpenRecordset(c.db, QStringLiteral("SELECT Descrizione FROM Classificazione WHERE IdClassificazione=%1").arg(id))->text(0); }
+    QString stored(qint32 id)
+    {
+        return OpenRecordset(
+                   c.db, QStringLiteral("SELECT Descrizione FROM Classificazione WHERE IdClassificazione=%1").arg(id))
+            ->text(0);
+    }
 };
 
 }  // namespace
@@ -90,14 +95,20 @@ void TestClassificationMaintenance::insertStoresNameAsTyped_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("apostrophe") << "L'arte del '900" << "L'arte del '900";
-    QTest::newRow("double quotes") << "Il \"Novecento\"" << "Il \"Novecento\"";
-    QTest::newRow("column name") << "Descrizione" << "Descrizione";
-    QTest::newRow("other column name") << "IdGenitore" << "IdGenitore";
-    QTest::newRow("trimmed") << "  Musica  " << "Musica";
+    QTest::newRow("apostrophe") << "L'arte del '900"
+                                << "L'arte del '900";
+    QTest::newRow("double quotes") << "Il \"Novecento\""
+                                   << "Il \"Novecento\"";
+    QTest::newRow("column name") << "Descrizione"
+                                 << "Descrizione";
+    QTest::newRow("other column name") << "IdGenitore"
+                                       << "IdGenitore";
+    QTest::newRow("trimmed") << "  Musica  "
+                             << "Musica";
     // Only blanks are trimmed: a non-breaking space pasted from a web page is text.
     QTest::newRow("non-breaking space kept") << QStringLiteral(" Storia\u00A0") << QStringLiteral("Storia\u00A0");
-    QTest::newRow("tab kept") << "\tStoria" << "\tStoria";
+    QTest::newRow("tab kept") << "\tStoria"
+                              << "\tStoria";
 }
 
 void TestClassificationMaintenance::insertStoresNameAsTyped()

@@ -62,8 +62,7 @@ void TestClassificationTreeModel::leavesFirstThenChildrenByName()
     const QModelIndex root = m.rootIndex();
     QCOMPARE(childTexts(m, root), QStringList({"Arte", "Storia"}));
     const QModelIndex storiaNode = m.indexOfKey("ICL" + QString::number(storia));
-    QCOMPARE(childTexts(m, storiaNode),
-             kLeafTexts + QStringList({"archeologia", "Eco", "Èrbe", "Fiumi", "zoologia"}));
+    QCOMPARE(childTexts(m, storiaNode), kLeafTexts + QStringList({"archeologia", "Eco", "Èrbe", "Fiumi", "zoologia"}));
     // Depth first: the grandchild sits under its own parent with its leaves.
     const QModelIndex arteNode = m.indexOfKey("ICL" + QString::number(arte));
     QCOMPARE(childTexts(m, arteNode), kLeafTexts + QStringList({"Pittura"}));
@@ -79,11 +78,16 @@ void TestClassificationTreeModel::nodeKeysTextsAndPictures_data()
     QTest::addColumn<int>("picture");
     QTest::addColumn<int>("selected");
     QTest::addColumn<int>("cardKind");
-    QTest::newRow("books") << 0 << "ILIBRI" << "Libri" << 4 << 5 << 1;
-    QTest::newRow("journals") << 1 << "IRIVISTE" << "Riviste" << 6 << 7 << 2;
-    QTest::newRow("non-book") << 2 << "INBM" << "Non Book Material (CD,DVD,VHS,...)" << 12 << 13 << 3;
-    QTest::newRow("grey") << 3 << "ILETTGRIGIA" << "Lett. Grigia" << 10 << 11 << 4;
-    QTest::newRow("classification") << 4 << "ICL" << "Sotto" << 2 << 3 << 0;
+    QTest::newRow("books") << 0 << "ILIBRI"
+                           << "Libri" << 4 << 5 << 1;
+    QTest::newRow("journals") << 1 << "IRIVISTE"
+                              << "Riviste" << 6 << 7 << 2;
+    QTest::newRow("non-book") << 2 << "INBM"
+                              << "Non Book Material (CD,DVD,VHS,...)" << 12 << 13 << 3;
+    QTest::newRow("grey") << 3 << "ILETTGRIGIA"
+                          << "Lett. Grigia" << 10 << 11 << 4;
+    QTest::newRow("classification") << 4 << "ICL"
+                                    << "Sotto" << 2 << 3 << 0;
 }
 
 void TestClassificationTreeModel::nodeKeysTextsAndPictures()

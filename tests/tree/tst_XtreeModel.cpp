@@ -171,9 +171,8 @@ void TestXtreeModel::doubleClickOnLeafRequestsEditor()
 
     QStringList order;  // the search window goes before the editor comes
     connect(&f.pane, &XtreeModel::searchWindowCloseRequested, [&] { order << "close search"; });
-    connect(&f.pane, &XtreeModel::cardEditorRequested, [&](int k) {
-        order << QStringLiteral("editor %1 on %2").arg(k).arg(f.vars.CurrentClassificationId);
-    });
+    connect(&f.pane, &XtreeModel::cardEditorRequested,
+            [&](int k) { order << QStringLiteral("editor %1 on %2").arg(k).arg(f.vars.CurrentClassificationId); });
     f.select(leafPrefix + "12");
     f.pane.DoubleClick();
     QStringList expected;
@@ -231,12 +230,20 @@ void TestXtreeModel::searchScopeFollowsClicks_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("boxesEnabled");
     QTest::addColumn<QString>("cardType");
-    QTest::newRow("root") << "IB" << "-1" << "Mediateca" << true << "";
-    QTest::newRow("classification") << "ICL30" << "30" << "Mediateca\\Arte\\Scultura" << true << "";
-    QTest::newRow("leaf") << "INBM30" << "30" << "Mediateca\\Arte\\Scultura\\Non Book Material (CD,DVD,VHS,...)"
-                          << false << "Non Book Material (CD,DVD,VHS,...)";
+    QTest::newRow("root") << "IB"
+                          << "-1"
+                          << "Mediateca" << true << "";
+    QTest::newRow("classification") << "ICL30"
+                                    << "30"
+                                    << "Mediateca\\Arte\\Scultura" << true << "";
+    QTest::newRow("leaf") << "INBM30"
+                          << "30"
+                          << "Mediateca\\Arte\\Scultura\\Non Book Material (CD,DVD,VHS,...)" << false
+                          << "Non Book Material (CD,DVD,VHS,...)";
     // A classification is a classification whatever its name.
-    QTest::newRow("classification named like a leaf") << "ICL40" << "40" << "Mediateca\\Arte\\Riviste" << true << "";
+    QTest::newRow("classification named like a leaf") << "ICL40"
+                                                      << "40"
+                                                      << "Mediateca\\Arte\\Riviste" << true << "";
 }
 
 void TestXtreeModel::searchScopeFollowsClicks()

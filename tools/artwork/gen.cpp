@@ -1,8 +1,8 @@
 #include <QGuiApplication>
 #include <QImage>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QLinearGradient>
 #include <QRadialGradient>
 #include <QRandomGenerator>
 #include <functional>
@@ -31,15 +31,26 @@ static void icon(const QString &name, const Draw &draw, int base = 32)
 static void folder(QPainter &p)
 {
     QPainterPath back;
-    back.moveTo(4, 14); back.lineTo(22, 14); back.lineTo(27, 19); back.lineTo(56, 19);
-    back.quadTo(59, 19, 59, 22); back.lineTo(59, 50); back.lineTo(4, 50); back.closeSubpath();
+    back.moveTo(4, 14);
+    back.lineTo(22, 14);
+    back.lineTo(27, 19);
+    back.lineTo(56, 19);
+    back.quadTo(59, 19, 59, 22);
+    back.lineTo(59, 50);
+    back.lineTo(4, 50);
+    back.closeSubpath();
     p.setPen(QPen(QColor(150, 100, 20), 2));
     p.setBrush(QColor(222, 168, 60));
     p.drawPath(back);
     QPainterPath front;
-    front.moveTo(4, 50); front.lineTo(10, 26); front.lineTo(62, 26); front.lineTo(57, 50); front.closeSubpath();
+    front.moveTo(4, 50);
+    front.lineTo(10, 26);
+    front.lineTo(62, 26);
+    front.lineTo(57, 50);
+    front.closeSubpath();
     QLinearGradient g(0, 26, 0, 50);
-    g.setColorAt(0, QColor(255, 222, 120)); g.setColorAt(1, QColor(238, 182, 64));
+    g.setColorAt(0, QColor(255, 222, 120));
+    g.setColorAt(1, QColor(238, 182, 64));
     p.setBrush(g);
     p.drawPath(front);
 }
@@ -47,7 +58,8 @@ static void folder(QPainter &p)
 static void badge(QPainter &p, const QColor &c, bool plus)
 {
     QRadialGradient g(44, 42, 16, 42, 40);
-    g.setColorAt(0, c.lighter(150)); g.setColorAt(1, c);
+    g.setColorAt(0, c.lighter(150));
+    g.setColorAt(1, c);
     p.setPen(QPen(c.darker(160), 2));
     p.setBrush(g);
     p.drawEllipse(QPointF(46, 46), 15, 15);
@@ -64,7 +76,9 @@ static void badge(QPainter &p, const QColor &c, bool plus)
 static void card(QPainter &p, QRectF r, qreal rot = 0)
 {
     p.save();
-    p.translate(r.center()); p.rotate(rot); p.translate(-r.center());
+    p.translate(r.center());
+    p.rotate(rot);
+    p.translate(-r.center());
     p.setPen(QPen(QColor(120, 110, 90), 1.5));
     p.setBrush(QColor(255, 250, 232));
     p.drawRoundedRect(r, 2, 2);
@@ -85,7 +99,8 @@ static void magnifier(QPainter &p, QPointF c, qreal rad)
     const QPointF d(rad * 0.72, rad * 0.72);
     p.drawLine(c + d, c + d * 2.1);
     QRadialGradient g(c - QPointF(rad / 3, rad / 3), rad * 1.2);
-    g.setColorAt(0, QColor(235, 248, 255, 230)); g.setColorAt(1, QColor(150, 200, 235, 200));
+    g.setColorAt(0, QColor(235, 248, 255, 230));
+    g.setColorAt(1, QColor(150, 200, 235, 200));
     p.setBrush(g);
     p.setPen(QPen(QColor(60, 70, 90), rad * 0.28));
     p.drawEllipse(c, rad, rad);
@@ -95,7 +110,8 @@ static void drawer(QPainter &p, QRectF r)
 {
     // Wooden card-catalogue cabinet: two by two drawers with brass handles.
     QLinearGradient wood(r.topLeft(), r.bottomRight());
-    wood.setColorAt(0, QColor(176, 112, 58)); wood.setColorAt(1, QColor(122, 70, 32));
+    wood.setColorAt(0, QColor(176, 112, 58));
+    wood.setColorAt(1, QColor(122, 70, 32));
     p.setPen(QPen(QColor(80, 45, 20), 2));
     p.setBrush(wood);
     p.drawRoundedRect(r, 3, 3);
@@ -118,12 +134,15 @@ static void drawer(QPainter &p, QRectF r)
 static void roundSign(QPainter &p, const QColor &c, const QString &text, const QString &family, bool italic)
 {
     QRadialGradient g(24, 20, 40, 28, 24);
-    g.setColorAt(0, c.lighter(170)); g.setColorAt(1, c);
+    g.setColorAt(0, c.lighter(170));
+    g.setColorAt(1, c);
     p.setPen(QPen(c.darker(170), 2.5));
     p.setBrush(g);
     p.drawEllipse(QPointF(32, 32), 28, 28);
     QFont f(family);
-    f.setPixelSize(42); f.setBold(true); f.setItalic(italic);
+    f.setPixelSize(42);
+    f.setBold(true);
+    f.setItalic(italic);
     p.setFont(f);
     p.setPen(Qt::white);
     p.drawText(QRectF(0, 1, 64, 64), Qt::AlignCenter, text);
@@ -133,12 +152,16 @@ static void book(QPainter &p, QRectF r, QColor c)
 {
     p.setPen(QPen(c.darker(180), 1.5));
     QLinearGradient g(r.topLeft(), r.topRight());
-    g.setColorAt(0, c.darker(120)); g.setColorAt(0.3, c.lighter(120)); g.setColorAt(1, c);
+    g.setColorAt(0, c.darker(120));
+    g.setColorAt(0.3, c.lighter(120));
+    g.setColorAt(1, c);
     p.setBrush(g);
     p.drawRoundedRect(r, 1.5, 1.5);
     p.setPen(QPen(QColor(235, 200, 90), 1.5));
-    p.drawLine(QPointF(r.left() + 1.5, r.top() + r.height() * 0.15), QPointF(r.right() - 1.5, r.top() + r.height() * 0.15));
-    p.drawLine(QPointF(r.left() + 1.5, r.bottom() - r.height() * 0.15), QPointF(r.right() - 1.5, r.bottom() - r.height() * 0.15));
+    p.drawLine(QPointF(r.left() + 1.5, r.top() + r.height() * 0.15),
+               QPointF(r.right() - 1.5, r.top() + r.height() * 0.15));
+    p.drawLine(QPointF(r.left() + 1.5, r.bottom() - r.height() * 0.15),
+               QPointF(r.right() - 1.5, r.bottom() - r.height() * 0.15));
 }
 
 static void books(QPainter &p)
@@ -151,7 +174,9 @@ static void books(QPainter &p)
     book(p, QRectF(17, 18, 9, 36), QColor(40, 90, 150));
     book(p, QRectF(27, 8, 11, 46), QColor(40, 120, 70));
     p.save();
-    p.translate(46, 54); p.rotate(18); p.translate(-46, -54);
+    p.translate(46, 54);
+    p.rotate(18);
+    p.translate(-46, -54);
     book(p, QRectF(40, 14, 10, 40), QColor(190, 140, 40));
     p.restore();
 }
@@ -165,18 +190,20 @@ static void splash(int scale)
     p.setRenderHint(QPainter::TextAntialiasing);
     p.scale(scale, scale);
     QLinearGradient bg(0, 0, 0, 301);
-    bg.setColorAt(0, QColor(24, 52, 44)); bg.setColorAt(1, QColor(12, 30, 26));
+    bg.setColorAt(0, QColor(24, 52, 44));
+    bg.setColorAt(1, QColor(12, 30, 26));
     p.fillRect(QRectF(0, 0, 452, 301), bg);
     // Warm reading-lamp glow behind the title.
     QRadialGradient glow(226, 92, 230);
-    glow.setColorAt(0, QColor(255, 220, 150, 70)); glow.setColorAt(1, QColor(255, 220, 150, 0));
+    glow.setColorAt(0, QColor(255, 220, 150, 70));
+    glow.setColorAt(1, QColor(255, 220, 150, 0));
     p.fillRect(QRectF(0, 0, 452, 301), glow);
 
     // A shelf of books along the bottom.
     const qreal shelfTop = 240;
     QRandomGenerator rng(20240612);
-    const QColor palette[] = {QColor(150, 36, 40), QColor(32, 78, 140), QColor(36, 110, 64), QColor(188, 134, 38),
-                              QColor(110, 50, 110), QColor(170, 90, 40), QColor(60, 60, 70), QColor(30, 120, 120)};
+    const QColor palette[] = {QColor(150, 36, 40),  QColor(32, 78, 140), QColor(36, 110, 64), QColor(188, 134, 38),
+                              QColor(110, 50, 110), QColor(170, 90, 40), QColor(60, 60, 70),  QColor(30, 120, 120)};
     qreal x = 10;
     int i = 0;
     while (x < 440) {
@@ -187,7 +214,9 @@ static void splash(int scale)
             break;
         if (i == 17) {
             p.save();
-            p.translate(x, shelfTop); p.rotate(14); p.translate(-x, -shelfTop);
+            p.translate(x, shelfTop);
+            p.rotate(14);
+            p.translate(-x, -shelfTop);
             book(p, QRectF(x + 2, shelfTop - bh, bw, bh), c);
             p.restore();
             x += bw + 14;
@@ -198,7 +227,8 @@ static void splash(int scale)
         ++i;
     }
     QLinearGradient plank(0, shelfTop, 0, shelfTop + 12);
-    plank.setColorAt(0, QColor(150, 98, 52)); plank.setColorAt(1, QColor(96, 58, 28));
+    plank.setColorAt(0, QColor(150, 98, 52));
+    plank.setColorAt(1, QColor(96, 58, 28));
     p.setPen(Qt::NoPen);
     p.setBrush(plank);
     p.drawRect(QRectF(0, shelfTop, 452, 12));
@@ -210,9 +240,12 @@ static void splash(int scale)
     {
         // Its heading, typewriter style.
         p.save();
-        p.translate(QPointF(372, 70)); p.rotate(-4); p.translate(-QPointF(372, 70));
+        p.translate(QPointF(372, 70));
+        p.rotate(-4);
+        p.translate(-QPointF(372, 70));
         QFont tf("Nimbus Mono PS");
-        tf.setPixelSize(9); tf.setBold(true);
+        tf.setPixelSize(9);
+        tf.setBold(true);
         p.setFont(tf);
         p.setPen(QColor(60, 50, 40));
         p.drawText(QRectF(334, 45, 76, 12), Qt::AlignLeft | Qt::AlignVCenter, "025.3  LOR");
@@ -220,7 +253,8 @@ static void splash(int scale)
     }
 
     QFont title("P052");
-    title.setPixelSize(64); title.setBold(true);
+    title.setPixelSize(64);
+    title.setBold(true);
     p.setFont(title);
     p.setPen(QColor(0, 0, 0, 120));
     p.drawText(QRectF(26, 32, 300, 80), Qt::AlignLeft | Qt::AlignVCenter, "Lorvane");
@@ -230,7 +264,8 @@ static void splash(int scale)
     p.setPen(QPen(QColor(214, 176, 92), 1.2));
     p.drawLine(QPointF(26, 114), QPointF(300, 114));
     QFont sub("P052");
-    sub.setPixelSize(15); sub.setItalic(true);
+    sub.setPixelSize(15);
+    sub.setItalic(true);
     p.setFont(sub);
     p.setPen(QColor(232, 224, 200));
     p.drawText(QRectF(26, 119, 320, 22), Qt::AlignLeft | Qt::AlignVCenter, "Catalogazione per biblioteche");
@@ -254,17 +289,32 @@ int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
     outDir = argv[1];
-    icon("NuovaClassificazione", [](QPainter &p) { folder(p); badge(p, QColor(40, 150, 60), true); });
-    icon("EliminaClassificazione", [](QPainter &p) { folder(p); badge(p, QColor(200, 40, 40), false); });
+    icon("NuovaClassificazione", [](QPainter &p) {
+        folder(p);
+        badge(p, QColor(40, 150, 60), true);
+    });
+    icon("EliminaClassificazione", [](QPainter &p) {
+        folder(p);
+        badge(p, QColor(200, 40, 40), false);
+    });
     icon("TrovaScheda", [](QPainter &p) {
         card(p, QRectF(4, 10, 46, 34), -6);
         p.setPen(QColor(30, 60, 130));
-        QFont f("DejaVu Sans"); f.setPixelSize(13); f.setBold(true);
+        QFont f("DejaVu Sans");
+        f.setPixelSize(13);
+        f.setBold(true);
         p.setFont(f);
-        p.save(); p.translate(27, 27); p.rotate(-6); p.drawText(QRectF(-20, -16, 40, 12), Qt::AlignLeft, "N°"); p.restore();
+        p.save();
+        p.translate(27, 27);
+        p.rotate(-6);
+        p.drawText(QRectF(-20, -16, 40, 12), Qt::AlignLeft, "N°");
+        p.restore();
         magnifier(p, QPointF(40, 38), 11);
     });
-    icon("RicercaCatalogo", [](QPainter &p) { drawer(p, QRectF(3, 8, 48, 44)); magnifier(p, QPointF(42, 38), 12); });
+    icon("RicercaCatalogo", [](QPainter &p) {
+        drawer(p, QRectF(3, 8, 48, 44));
+        magnifier(p, QPointF(42, 38), 12);
+    });
     icon("Help", [](QPainter &p) { roundSign(p, QColor(40, 100, 190), "?", "DejaVu Sans", false); });
     icon("About", [](QPainter &p) { roundSign(p, QColor(30, 130, 120), "i", "DejaVu Serif", true); });
     icon("Esci", [](QPainter &p) {
@@ -273,27 +323,41 @@ int main(int argc, char **argv)
         p.setBrush(QColor(230, 225, 210));
         p.drawRect(QRectF(8, 6, 30, 52));
         QPainterPath door;
-        door.moveTo(8, 6); door.lineTo(26, 12); door.lineTo(26, 62); door.lineTo(8, 58); door.closeSubpath();
+        door.moveTo(8, 6);
+        door.lineTo(26, 12);
+        door.lineTo(26, 62);
+        door.lineTo(8, 58);
+        door.closeSubpath();
         QLinearGradient g(8, 0, 26, 0);
-        g.setColorAt(0, QColor(150, 90, 45)); g.setColorAt(1, QColor(110, 62, 28));
+        g.setColorAt(0, QColor(150, 90, 45));
+        g.setColorAt(1, QColor(110, 62, 28));
         p.setBrush(g);
         p.drawPath(door);
         p.setBrush(QColor(235, 195, 80));
         p.setPen(Qt::NoPen);
         p.drawEllipse(QPointF(22, 36), 2.2, 2.2);
         QPainterPath arrow;
-        arrow.moveTo(32, 28); arrow.lineTo(46, 28); arrow.lineTo(46, 20); arrow.lineTo(60, 33);
-        arrow.lineTo(46, 46); arrow.lineTo(46, 38); arrow.lineTo(32, 38); arrow.closeSubpath();
+        arrow.moveTo(32, 28);
+        arrow.lineTo(46, 28);
+        arrow.lineTo(46, 20);
+        arrow.lineTo(60, 33);
+        arrow.lineTo(46, 46);
+        arrow.lineTo(46, 38);
+        arrow.lineTo(32, 38);
+        arrow.closeSubpath();
         p.setPen(QPen(QColor(20, 110, 40), 2));
         p.setBrush(QColor(60, 180, 80));
         p.drawPath(arrow);
     });
     icon("Libri", books, 64);
-    icon("Schedario", [](QPainter &p) {
-        drawer(p, QRectF(6, 20, 52, 40));
-        card(p, QRectF(14, 4, 26, 20), -8);
-        card(p, QRectF(26, 6, 26, 20), 6);
-    }, 64);
+    icon(
+        "Schedario",
+        [](QPainter &p) {
+            drawer(p, QRectF(6, 20, 52, 40));
+            card(p, QRectF(14, 4, 26, 20), -8);
+            card(p, QRectF(26, 6, 26, 20), 6);
+        },
+        64);
     splash(1);
     splash(2);
     return 0;

@@ -13,8 +13,8 @@ BLibri::BLibri(VarGlobal &vars, QWidget *parent) : CardEditorWindow(new BookEdit
     for (const char *control : {"txtAutorePers", "txtAutoreEnte", "txtTitoloUniforme"})
         addField(heading, row++, QString::fromLatin1(control));
     addHeading(heading, row++, QStringLiteral("Secondaria"));
-    for (const char *control : {"txtCoautore", "txtCuratore", "txtCommentatore", "txtTraduttore", "txtAutoreEnte2",
-                                "txtTitoloUniforme2"})
+    for (const char *control :
+         {"txtCoautore", "txtCuratore", "txtCommentatore", "txtTraduttore", "txtAutoreEnte2", "txtTitoloUniforme2"})
         addField(heading, row++, QString::fromLatin1(control));
     heading->setRowStretch(row, 1);
 

@@ -66,8 +66,7 @@ protected:
     struct TermControls {
         QString picker, list, add, remove;
     };
-    void addTermPicker(QGridLayout *grid, int row, const QString &caption, TermIndex &index,
-                       const TermControls &names);
+    void addTermPicker(QGridLayout *grid, int row, const QString &caption, TermIndex &index, const TermControls &names);
     // After the layout: binds every field box to the model and shows the card.
     void bind();
 

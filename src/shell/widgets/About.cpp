@@ -45,8 +45,8 @@ About::About(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindow
 
     auto *pictures = new QHBoxLayout;
     pictures->addStretch();
-    pictures->addWidget(picture(QStringLiteral("Image1"), QStringLiteral(":/shell/Libri@2x.png"),
-                                QStringLiteral("Libri"), this));
+    pictures->addWidget(
+        picture(QStringLiteral("Image1"), QStringLiteral(":/shell/Libri@2x.png"), QStringLiteral("Libri"), this));
     pictures->addSpacing(28);
     pictures->addWidget(picture(QStringLiteral("Image2"), QStringLiteral(":/shell/Schedario@2x.png"),
                                 QStringLiteral("Schedario"), this));

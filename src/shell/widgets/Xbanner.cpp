@@ -2,8 +2,8 @@
 
 #include "shell/ShellLayout.h"
 
-#include <QFileInfo>
 #include <QAudioDevice>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMediaDevices>
 #include <QPainter>

@@ -45,7 +45,10 @@ QKeySequence shortcutOf(int index)
 }  // namespace
 
 Xprincipale::Xprincipale(VarGlobal &g, const QString &programFolder, QWidget *parent)
-    : QMainWindow(parent), m_g(g), m_helpFile(HelpFilePath(programFolder)), m_mdi(new QMdiArea(this)),
+    : QMainWindow(parent),
+      m_g(g),
+      m_helpFile(HelpFilePath(programFolder)),
+      m_mdi(new QMdiArea(this)),
       Toolbar1(new QToolBar(this))
 {
     setObjectName(QStringLiteral("Xprincipale"));
@@ -149,9 +152,9 @@ void Xprincipale::showHelp()
         m_help->move(frame.center() - m_help->rect().center() + QPoint(0, Toolbar1->height()));
     }
     if (!m_help->showContents(m_helpFile)) {
-        m_g.prompt().notice(QStringLiteral("Impossibile trovare il file della guida \"%1\".")
-                                .arg(QDir::toNativeSeparators(m_helpFile)),
-                            Titles::App, UserPrompt::Icon::Exclamation);
+        m_g.prompt().notice(
+            QStringLiteral("Impossibile trovare il file della guida \"%1\".").arg(QDir::toNativeSeparators(m_helpFile)),
+            Titles::App, UserPrompt::Icon::Exclamation);
         return;
     }
     m_help->show();

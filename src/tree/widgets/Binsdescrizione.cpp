@@ -8,9 +8,8 @@
 #include <QVBoxLayout>
 
 Binsdescrizione::Binsdescrizione(BinsdescrizioneModel &model, QWidget *parent)
-    : QDialog(parent,
-              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                  | Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                          | Qt::MSWindowsFixedSizeDialogHint),
       m_model(model),
       Label1(new QLabel(QStringLiteral("Classificazione"), this)),
       Text1(new QLineEdit(this)),

@@ -75,19 +75,32 @@ void TestBLibri::fieldsByControlName_data()
     QTest::addColumn<int>("limit");
     QTest::addColumn<int>("tab");
     const char *rows[][3] = {
-        {"txtAutorePers", "Autore persona", "1"},   {"txtAutoreEnte", "Autore ente", "1"},
-        {"txtTitoloUniforme", "Titolo uniforme", "1"}, {"txtCoautore", "Coautore", "1"},
-        {"txtCuratore", "Curatore", "1"},           {"txtCommentatore", "Commentatore", "1"},
-        {"txtTraduttore", "Traduttore", "1"},       {"txtAutoreEnte2", "Autore ente", "1"},
-        {"txtTitoloUniforme2", "Titolo uniforme", "1"}, {"txtTitolo", "Titolo", "2"},
-        {"txtComplementoTitolo", "Sottotitolo", "2"}, {"txtTitoloParallelo", "Titolo originale", "2"},
-        {"txtResp", "Autore", "2"},                 {"txtEdizione", "Edizione", "2"},
-        {"txtLuogoPub", "Luogo di Pubblicazione", "2"}, {"txtAnnoPub", "Anno di Pubblicazione", "2"},
-        {"txtEditore", "Editore", "2"},             {"txtDescrizione", "Descrizione Fisica", "2"},
-        {"txtSerie", "Serie/Collezione", "2"},      {"txtAnnoEdizione", "Anno Edizione Originale", "2"},
-        {"txtIsbn", "ISBN", "2"},                   {"txtNote", "Note", "2"},
-        {"txtCollocazione", "Collocazione", "2"},   {"txtSoggetto", "Soggetto", "3"},
-        {"txtCdd", "CDD/CDU", "3"},                 {"txtAbstract", "Abstract", "3"},
+        {"txtAutorePers", "Autore persona", "1"},
+        {"txtAutoreEnte", "Autore ente", "1"},
+        {"txtTitoloUniforme", "Titolo uniforme", "1"},
+        {"txtCoautore", "Coautore", "1"},
+        {"txtCuratore", "Curatore", "1"},
+        {"txtCommentatore", "Commentatore", "1"},
+        {"txtTraduttore", "Traduttore", "1"},
+        {"txtAutoreEnte2", "Autore ente", "1"},
+        {"txtTitoloUniforme2", "Titolo uniforme", "1"},
+        {"txtTitolo", "Titolo", "2"},
+        {"txtComplementoTitolo", "Sottotitolo", "2"},
+        {"txtTitoloParallelo", "Titolo originale", "2"},
+        {"txtResp", "Autore", "2"},
+        {"txtEdizione", "Edizione", "2"},
+        {"txtLuogoPub", "Luogo di Pubblicazione", "2"},
+        {"txtAnnoPub", "Anno di Pubblicazione", "2"},
+        {"txtEditore", "Editore", "2"},
+        {"txtDescrizione", "Descrizione Fisica", "2"},
+        {"txtSerie", "Serie/Collezione", "2"},
+        {"txtAnnoEdizione", "Anno Edizione Originale", "2"},
+        {"txtIsbn", "ISBN", "2"},
+        {"txtNote", "Note", "2"},
+        {"txtCollocazione", "Collocazione", "2"},
+        {"txtSoggetto", "Soggetto", "3"},
+        {"txtCdd", "CDD/CDU", "3"},
+        {"txtAbstract", "Abstract", "3"},
     };
     for (const auto &r : rows) {
         const QString control = QString::fromLatin1(r[0]);
@@ -139,8 +152,8 @@ void TestBLibri::windowFrame()
     QCOMPARE(window.listcapitoli()->objectName(), QStringLiteral("listcapitoli"));
     QCOMPARE(child(&window, QStringLiteral("txtSoggetto"))->toolTip(),
              QStringLiteral("Es: 1.Antropologia culturale 2. Riti"));
-    for (const char *name : {"cmbDescr", "listDescr", "cmdaggdscmagg", "cmdrimdscmagg", "cmbThesaurus",
-                             "listThesaurus", "cmdAggThesaurus", "cmdRimThesaurus"})
+    for (const char *name : {"cmbDescr", "listDescr", "cmdaggdscmagg", "cmdrimdscmagg", "cmbThesaurus", "listThesaurus",
+                             "cmdAggThesaurus", "cmdRimThesaurus"})
         QVERIFY2(child(&window, QStringLiteral("FrameTab3"))->isAncestorOf(child(&window, QString::fromLatin1(name))),
                  name);
     QCOMPARE(child<QPushButton>(&window, QStringLiteral("cmdaggdscmagg"))->text(), QStringLiteral("Aggiungi"));
@@ -155,7 +168,7 @@ void TestBLibri::toolbarPositions()
     QCOMPARE(bar->objectName(), QStringLiteral("Toolbar1"));
     QCOMPARE(bar->actions().size(), 15);
     const QStringList tips{"Primo Libro", "Libro Precedente", "Inserisci Nuovo Libro", "Elimina Libro Corrente",
-                           "Esci", "Annulla", "Libro Succesivo", "Ultimo Libro"};
+                           "Esci",        "Annulla",          "Libro Succesivo",       "Ultimo Libro"};
     for (int position = 1; position <= 15; ++position) {
         QAction *action = window.toolbarAction(position);
         if (position % 2 == 0) {

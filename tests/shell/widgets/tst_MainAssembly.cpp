@@ -26,9 +26,9 @@ struct Windows {
     {
         catalogue.db.execute(QStringLiteral(
             "INSERT INTO Classificazione (IdClassificazione, Descrizione, IdGenitore) VALUES (12, 'Storia', 0)"));
-        book = catalogue.insert(QStringLiteral(
-            "INSERT INTO Libri (IdClassificazione, Titolo, TitoloRIC, TitoloStampa, Editore) "
-            "VALUES (12, 'Primo', 'Primo', 'Primo', 'Laterza')"));
+        book = catalogue.insert(
+            QStringLiteral("INSERT INTO Libri (IdClassificazione, Titolo, TitoloRIC, TitoloStampa, Editore) "
+                           "VALUES (12, 'Primo', 'Primo', 'Primo', 'Laterza')"));
         windows = std::make_unique<MainAssembly>(g, catalogue.dir.path());
         windows->principale().resize(1200, 800);
         windows->principale().show();

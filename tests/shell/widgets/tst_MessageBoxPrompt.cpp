@@ -34,12 +34,13 @@ void TestMessageBoxPrompt::boxes_data()
 
     QTest::newRow("notice, bare CR") << false << "Attenzione. I seguenti campi sono obbligatori: \rTitolo"
                                      << int(UserPrompt::Icon::Exclamation)
-                                     << "Attenzione. I seguenti campi sono obbligatori: \nTitolo"
-                                     << QStringList{"OK"} << "OK" << false;
-    QTest::newRow("question, CR LF, Sì")
-        << true << "Sono state apportate modifiche alla scheda\r\nSalvare le modifiche?" << int(UserPrompt::Icon::None)
-        << "Sono state apportate modifiche alla scheda\nSalvare le modifiche?" << QStringList{"&Sì", "&No"} << "&Sì"
-        << true;
+                                     << "Attenzione. I seguenti campi sono obbligatori: \nTitolo" << QStringList{"OK"}
+                                     << "OK" << false;
+    QTest::newRow("question, CR LF, Sì") << true
+                                         << "Sono state apportate modifiche alla scheda\r\nSalvare le modifiche?"
+                                         << int(UserPrompt::Icon::None)
+                                         << "Sono state apportate modifiche alla scheda\nSalvare le modifiche?"
+                                         << QStringList{"&Sì", "&No"} << "&Sì" << true;
     QTest::newRow("question, No") << true << "Si è proprio sicuri?" << int(UserPrompt::Icon::Exclamation)
                                   << "Si è proprio sicuri?" << QStringList{"&Sì", "&No"} << "&No" << false;
 }

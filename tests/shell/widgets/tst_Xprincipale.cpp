@@ -10,8 +10,8 @@
 #include <QMdiSubWindow>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QTextBrowser>
 #include <QTextBlock>
+#include <QTextBrowser>
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
@@ -263,8 +263,9 @@ void TestXprincipale::cardWindowStandsRightOfThePane()
 void TestXprincipale::helpShowsItsContentsPage()
 {
     Shell s;
-    QByteArray html = "<html><head><meta charset=\"utf-8\"></head><body><h1>Sommario della guida</h1>"
-                      "<p><a href=\"#fine\">Ultimo argomento</a></p>";
+    QByteArray html
+        = "<html><head><meta charset=\"utf-8\"></head><body><h1>Sommario della guida</h1>"
+          "<p><a href=\"#fine\">Ultimo argomento</a></p>";
     for (int i = 0; i < 200; ++i)
         html += "<p>Riga di prova della guida, perché sia più lunga della finestra.</p>";
     html += "<h2><a name=\"fine\"></a>Ultimo argomento</h2></body></html>";
