@@ -30,25 +30,23 @@ struct CardFixture {
 
     qint32 node(const QString &name, qint32 parent)
     {
-        catalogue.db.execute(QStringLiteral("INSERT INTO Classificazione (Descrizione, IdGenitore) VALUES (?1, ?2)"),
-                             {name, parent});
-        return qint32(catalogue.scalar(QStringLiteral("SELECT last_insert_rowid()")));
+        return qint32(catalogue.insert(
+            QStringLiteral("INSERT INTO Classificazione (Descrizione, IdGenitore) VALUES (?1, ?2)"), {name, parent}));
     }
 
     // A book stored as the editor would store it, derived titles included.
     qint32 book(qint32 classification, const QString &title, const QString &resp = QString())
     {
         const DerivedTitles derived = DeriveTitles(title);
-        catalogue.db.execute(QStringLiteral("INSERT INTO Libri (IdClassificazione, Titolo, TitoloRIC, TitoloStampa, "
-                                            "Resp) VALUES (?1, ?2, ?3, ?4, ?5)"),
-                             {classification, title.trimmed(), derived.TitoloRIC, derived.TitoloStampa, resp});
-        return qint32(catalogue.scalar(QStringLiteral("SELECT last_insert_rowid()")));
+        return qint32(
+            catalogue.insert(QStringLiteral("INSERT INTO Libri (IdClassificazione, Titolo, TitoloRIC, "
+                                            "TitoloStampa, Resp) VALUES (?1, ?2, ?3, ?4, ?5)"),
+                             {classification, title.trimmed(), derived.TitoloRIC, derived.TitoloStampa, resp}));
     }
 
     qint32 term(const QString &table, const QString &text)
     {
-        catalogue.db.execute(QStringLiteral("INSERT INTO %1 (Descrizione) VALUES (?1)").arg(table), {text});
-        return qint32(catalogue.scalar(QStringLiteral("SELECT last_insert_rowid()")));
+        return qint32(catalogue.insert(QStringLiteral("INSERT INTO %1 (Descrizione) VALUES (?1)").arg(table), {text}));
     }
 
     void link(const QString &table, const QString &owner, qint32 ownerId, const QString &other, qint32 otherId)
@@ -60,8 +58,8 @@ struct CardFixture {
     // A chapter of the book (or a pending one with -1) carrying a minor descriptor.
     qint32 chapter(qint32 bookId, const QString &heading, qint32 minorDescriptor = 0)
     {
-        catalogue.db.execute(QStringLiteral("INSERT INTO Capitoli (Intestazione) VALUES (?1)"), {heading});
-        const qint32 id = qint32(catalogue.scalar(QStringLiteral("SELECT last_insert_rowid()")));
+        const qint32 id
+            = qint32(catalogue.insert(QStringLiteral("INSERT INTO Capitoli (Intestazione) VALUES (?1)"), {heading}));
         link(QStringLiteral("Libri_Capitoli"), QStringLiteral("IdLibro"), bookId, QStringLiteral("IdCapitoli"), id);
         if (minorDescriptor != 0)
             link(QStringLiteral("Capitoli_DescrMinori"), QStringLiteral("IdCapitoli"), id,

@@ -17,8 +17,7 @@ struct Fixture {
 
     qint64 descriptor(const QString &text)
     {
-        c.db.execute(QStringLiteral("INSERT INTO Descrittori (Descrizione) VALUES (?1)"), {text});
-        return c.scalar(QStringLiteral("SELECT last_insert_rowid()"));
+        return c.insert(QStringLiteral("INSERT INTO Descrittori (Descrizione) VALUES (?1)"), {text});
     }
     void link(qint64 book, qint64 descr)
     {

@@ -19,9 +19,10 @@ struct TempCatalogue {
         auto rs = OpenRecordset(db, sql);
         return rs->isEOF() ? 0 : rs->field(0).toLongLong();
     }
-    qint64 insert(const QString &sql)
+    // Runs an INSERT (values bound to ?1, ?2 ...) and returns the new row's id.
+    qint64 insert(const QString &sql, const QVariantList &params = {})
     {
-        db.execute(sql);
+        db.execute(sql, params);
         return scalar(QStringLiteral("SELECT last_insert_rowid()"));
     }
 };

@@ -1,5 +1,6 @@
 #include "tree/widgets/Xtree.h"
 
+#include "shell/ScreenText.h"
 #include "shell/VarGlobal.h"
 #include "tree/XtreeModel.h"
 #include "tree/widgets/Binsdescrizione.h"
@@ -17,14 +18,6 @@ namespace {
 constexpr int LowerFrameHeight = 2055;
 constexpr int LabelWidthMargin = 200;
 constexpr int LabelHeightMargin = 300;
-
-// The status label keeps bare CRs between its lines; on screen they are line breaks.
-QString LabelText(QString text)
-{
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
-}
 
 }  // namespace
 
@@ -78,9 +71,9 @@ Xtree::Xtree(XtreeModel &model, QWidget *parent)
     lblhelp->setAutoFillBackground(true);
     lblhelp->setBackgroundRole(QPalette::ToolTipBase);
     lblhelp->setForegroundRole(QPalette::ToolTipText);
-    lblhelp->setText(LabelText(vars.statusLabel()));
+    lblhelp->setText(ScreenLineBreaks(vars.statusLabel()));
     connect(&vars, &VarGlobal::statusLabelChanged, lblhelp,
-            [this](const QString &text) { lblhelp->setText(LabelText(text)); });
+            [this](const QString &text) { lblhelp->setText(ScreenLineBreaks(text)); });
 
     minsclass = mclass->addAction(QStringLiteral("Inserisci Classificazione"));
     minsclass->setObjectName(QStringLiteral("minsclass"));
