@@ -1,5 +1,6 @@
 #pragma once
 
+#include "search/SearchState.h"
 #include "shell/MainCommands.h"
 
 #include <QObject>
@@ -30,6 +31,8 @@ public:
     int OpenCardKind = 0;
     bool SearchWindowOpen = false;
     bool FindDialogOpen = false;
+    // Query state and current result of the search windows.
+    SearchState search;
 
     void EnableMainCommands(bool enabled) { commands_.EnableMainCommands(enabled); }
 

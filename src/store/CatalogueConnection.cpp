@@ -113,6 +113,7 @@ void CatalogueConnection::configure()
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_timeout(m_db, m_busyTimeout);
     // A transaction rolled back by the engine itself (a trigger's RAISE(ROLLBACK),
     // a refused commit) puts old values back: recordsets must not serve new ones.
     sqlite3_rollback_hook(
@@ -235,6 +236,13 @@ QVariant CatalogueConnection::queryValue(const QString &sql, const QVariantList 
     return v;
 }
 
+void CatalogueConnection::setBusyTimeout(int milliseconds)
+{
+    m_busyTimeout = milliseconds;
+    if (m_db)
+        sqlite3_busy_timeout(m_db, milliseconds);
+}
+
 int CatalogueConnection::changes() const
 {
     return m_db ? sqlite3_changes(m_db) : 0;
@@ -244,7 +252,7 @@ void CatalogueConnection::BeginTrans()
 {
     if (m_inTransaction)
         throw StoreError(QStringLiteral("transazione già aperta"));
-    execute(QStringLiteral("BEGIN"));
+    execute(QStringLiteral("BEGIN IMMEDIATE"));
     m_inTransaction = true;
 }
 

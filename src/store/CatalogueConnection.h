@@ -34,6 +34,13 @@ public:
     // First column of the first row of a query, invalid when there is no row.
     QVariant queryValue(const QString &sql, const QVariantList &params = {});
 
+    // How long a statement waits for another program to release the file
+    // before CatalogueBusyError (a few seconds by default).
+    void setBusyTimeout(int milliseconds);
+    int busyTimeout() const { return m_busyTimeout; }
+
+    // Takes the write lock at once (BEGIN IMMEDIATE): a transaction that began
+    // can always write, and a file held elsewhere is reported before any work.
     void BeginTrans();
     void CommitTrans();
     void RollbackTrans();
@@ -62,6 +69,7 @@ private:
     sqlite3 *m_db = nullptr;
     QString m_path;
     bool m_inTransaction = false;
+    int m_busyTimeout = 5000;
     qint64 m_unseenChanges = 0;  // changes the engine's counter does not show
     std::unique_ptr<TextCollation> m_collation;
     // Statements run again and again (look-ups, link writes) are prepared once.

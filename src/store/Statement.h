@@ -6,6 +6,16 @@
 #include <QString>
 #include <QVariant>
 
+// The engine's refusal as the store reports it: a file held by another program
+// becomes CatalogueBusyError, so that callers can offer to try again.
+[[noreturn]] inline void ThrowEngineError(const QString &reason, int rc)
+{
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        throw CatalogueBusyError(reason);
+    throw StoreError(reason);
+}
+
 // A prepared statement, finalized when it goes out of scope. Internal to the store.
 class Statement {
 public:
@@ -33,8 +43,9 @@ public:
         m_db = db;
         const QByteArray utf8 = sql.toUtf8();
         const char *tail = nullptr;
-        if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_stmt, &tail) != SQLITE_OK)
-            throw StoreError(QString::fromUtf8(sqlite3_errmsg(db)));
+        const int rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_stmt, &tail);
+        if (rc != SQLITE_OK)
+            ThrowEngineError(QString::fromUtf8(sqlite3_errmsg(db)), rc);
         // A second statement after the first would be silently dropped.
         while (tail && *tail && (*tail == ' ' || *tail == ';' || *tail == '\n' || *tail == '\r' || *tail == '\t'))
             ++tail;
@@ -54,7 +65,7 @@ public:
             return false;
         const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
         sqlite3_reset(m_stmt);
-        throw StoreError(msg);
+        ThrowEngineError(msg, rc);
     }
     void reset() { sqlite3_reset(m_stmt); }
 

@@ -14,11 +14,31 @@ private:
     QString m_message;
 };
 
+// What the user is told when another program holds the catalogue file longer
+// than the store waits for it.
+inline const QString CatalogueBusyMessage
+    = QStringLiteral("Il catalogo è in uso da un altro programma: attendere che lo rilasci e riprovare.");
+
+// Another program holds the catalogue (its write lock, or the whole file) and did
+// not let go within the store's waiting time. Nothing was written; the same
+// operation can be tried again later.
+class CatalogueBusyError : public StoreError {
+public:
+    explicit CatalogueBusyError(const QString &engineReason = {})
+        : StoreError(CatalogueBusyMessage), m_engineReason(engineReason)
+    {
+    }
+    QString engineReason() const { return m_engineReason; }
+
+private:
+    QString m_engineReason;
+};
+
 // The file beside the program exists but cannot serve as the catalogue.
 // The message names the file and says why, in Italian, ready for the user.
 class CatalogueOpenError : public StoreError {
 public:
-    enum class Reason { NotADatabase, Damaged, MissingTables, ReadOnly, CannotCreate };
+    enum class Reason { NotADatabase, Damaged, MissingTables, ReadOnly, CannotCreate, InUse, OpenElsewhere };
     CatalogueOpenError(Reason reason, const QString &message) : StoreError(message), m_reason(reason) {}
     Reason reason() const { return m_reason; }
 

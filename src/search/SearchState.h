@@ -1,0 +1,32 @@
+#pragma once
+
+#include "store/Recordset.h"
+
+#include <QString>
+#include <QVector>
+#include <memory>
+
+// What the query dialogs hand to the search, and what the search hands to the
+// results windows and the printout. One object inside VarGlobal, so that each
+// test builds its own.
+struct SearchState {
+    // Written by the query dialog's OK, read by cerca.
+    QString QueryDescription;
+    QString QueryWhere;
+    QString QueryOrderBy;
+    bool QueryUsesDescriptor = false;
+    QString QueryDescriptorText;
+    bool QueryUsesThesaurus = false;
+    QString QueryThesaurusText;
+    QString QueryThesaurusOperator;
+
+    // The current result: lives while a results window is shown.
+    QString ResultTable;
+    std::unique_ptr<Recordset> ResultSet;
+    bool WholeCatalogueResult = false;
+    QString CatalogueInfo;
+
+    // The chapters or articles of the current card, while the chapters window is shown.
+    std::unique_ptr<Recordset> SubRecordSet;
+    QVector<bool> SubRecordSelected;  // index = absolute position - 1
+};
