@@ -20,6 +20,12 @@ struct SearchState {
     QString QueryThesaurusText;
     QString QueryThesaurusOperator;
 
+    // Display names ("Libri", "Riviste" ...) shown in the search window's two
+    // card-type combos (cmbQueryScheda, cmbQuerySchedaStampa): the printout's
+    // title and header name the kind from them.
+    QString SearchCardName;
+    QString PrintCardName;
+
     // The current result: lives while a results window is shown.
     QString ResultTable;
     std::unique_ptr<Recordset> ResultSet;
