@@ -1,23 +1,14 @@
 #include "cards/BookEditorModel.h"
 
-#include "shell/CardKind.h"
-
 namespace {
 
 CardMember makeBookMember()
 {
-    const CardKindInfo &kind = CardKindOf(1);
-    CardMember m;
-    m.kind = kind.kind;
-    m.window = QStringLiteral("BLibri");
-    m.table = kind.table;
-    m.idColumn = QStringLiteral("IDLibro");
-    m.linkOwnerColumn = kind.idColumn;
-    m.descriptorLinks = kind.descriptorLinks;
-    m.thesaurusLinks = kind.thesaurusLinks;
+    CardMember m = CardMember::ofKind(1, QStringLiteral("BLibri"), QStringLiteral("IDLibro"));
     m.titleColumn = QStringLiteral("Titolo");
     m.headerCaption = QStringLiteral("Scheda Libri");
     m.headerColor = qRgb(0xC0, 0xFF, 0xC0);
+    m.windowTwips = QSize(8760, 7080);
     m.tabs = {QStringLiteral("Intestazione"), QStringLiteral("Descrizione"), QStringLiteral("Indicizzazione"),
               QStringLiteral("Capitoli")};
     m.countLine = QStringLiteral("Numero di libri presenti: ");
@@ -38,6 +29,7 @@ CardMember makeBookMember()
         const char *caption;
         int maxLength;
         int tab;
+        CardControl kind = CardControl::Line;
     };
     // The order is the one the cycle walks: clearing, the empty test, the change test and the write.
     static const Row rows[] = {
@@ -62,18 +54,14 @@ CardMember makeBookMember()
         {"Serie", "Serie/Collezione", 250, 2},
         {"AnnoEdizione", "Anno Edizione Originale", 250, 2},
         {"Isbn", "ISBN", 250, 2},
-        {"Note", "Note", 250, 2},
+        {"Note", "Note", 250, 2, CardControl::TextArea},
         {"Collocazione", "Collocazione", 250, 2},
         {"Soggetto", "Soggetto", 250, 3},
         {"Cdd", "CDD/CDU", 250, 3},
-        {"Abstract", "Abstract", 1000, 3},
+        {"Abstract", "Abstract", 1000, 3, CardControl::TextArea},
     };
-    for (const Row &r : rows) {
-        const QString column = QString::fromUtf8(r.column);
-        m.fields.append({column, QString::fromUtf8(r.caption), QStringLiteral("txt") + column, r.maxLength, r.tab});
-    }
-    m.subRecords = SubRecordDescription{QStringLiteral("Capitoli"), QStringLiteral("IdCapitoli"),
-                                        QStringLiteral("Libri_Capitoli"), QStringLiteral("Capitoli_DescrMinori")};
+    for (const Row &r : rows)
+        m.addField(QString::fromUtf8(r.column), QString::fromUtf8(r.caption), r.maxLength, r.tab, r.kind);
     return m;
 }
 

@@ -1,16 +1,15 @@
 #include "cards/CardEditorModel.h"
 
+#include "cards/CardCascade.h"
 #include "cards/FilingMark.h"
 #include "cards/Indexing.h"
+#include "cards/ShelfMarkOpener.h"
 #include "shell/UserPrompt.h"
 #include "shell/VarGlobal.h"
 #include "store/CatalogueConnection.h"
 #include "store/Recordset.h"
 #include "store/StoreError.h"
 #include "tree/ClassificationFilter.h"
-
-#include <QDesktopServices>
-#include <QUrl>
 
 namespace {
 
@@ -276,6 +275,9 @@ bool CardEditorModel::CardChanged() const
 {
     if (!atCard())
         return false;
+    // A term added or removed is the user's work as much as a typed field.
+    if (m_descriptors->termsChangedSinceLoad() || m_thesaurus->termsChangedSinceLoad())
+        return true;
     auto differs = [this](const QString &column, const QString &text) {
         const QVariant stored = m_cards->field(column);
         return stored.isNull() || stored.toString() != text;
@@ -510,25 +512,7 @@ bool CardEditorModel::DeleteCardCascade(qint32 id)
     // deleted just before, say) stays for Cancel or the next commit to decide.
     static const QString step = QStringLiteral("card_cascade");
     connection().Savepoint(step);
-    const QString n = QString::number(id);
-    const QString owner
-        = QStringLiteral(" WHERE ") + m_member.linkOwnerColumn + QLatin1Char('=') + n + QLatin1Char(';');
-    if (m_member.subRecords) {
-        const SubRecordDescription &sub = *m_member.subRecords;
-        QStringList children;
-        FillListFromQuery(connection(),
-                          QStringLiteral("SELECT ") + sub.idColumn + QStringLiteral(" FROM ") + sub.linkTable + owner,
-                          sub.idColumn, children);
-        for (const QString &child : children) {
-            const QString c = QString::number(child.toInt());
-            const QString where = QStringLiteral(" WHERE ") + sub.idColumn + QLatin1Char('=') + c + QLatin1Char(';');
-            executeIgnoringErrors(connection(), QStringLiteral("DELETE FROM ") + sub.minorLinks + where);
-            executeIgnoringErrors(connection(), QStringLiteral("DELETE FROM ") + sub.table + where);
-        }
-        executeIgnoringErrors(connection(), QStringLiteral("DELETE FROM ") + sub.linkTable + owner);
-    }
-    executeIgnoringErrors(connection(), QStringLiteral("DELETE FROM ") + m_member.descriptorLinks + owner);
-    executeIgnoringErrors(connection(), QStringLiteral("DELETE FROM ") + m_member.thesaurusLinks + owner);
+    DeleteCardDependents(connection(), m_member.cardKind(), id, CascadeErrors::Ignore);
     try {
         m_cards->Delete();
     } catch (const StoreError &e) {
@@ -789,7 +773,7 @@ bool CardEditorModel::ShowCardWithId(qint32 id)
 bool CardEditorModel::OpenShelfMark()
 {
     const QString text = fieldText(kShelfMark);
-    if (text.isEmpty())
+    if (text.isEmpty() || !m_shelfMarkOpener)
         return false;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(text));
+    return m_shelfMarkOpener->openShelfMark(text);
 }

@@ -9,6 +9,7 @@
 
 class CatalogueConnection;
 class Recordset;
+class ShelfMarkOpener;
 class StoreError;
 class TermIndex;
 class VarGlobal;
@@ -78,7 +79,8 @@ public:
 
     // Shows the card with this id; false when the card set is empty or the card is not in it.
     bool ShowCardWithId(qint32 id);
-    // true when some field differs from the stored row.
+    // true when some field differs from the stored row, or a term list from
+    // the terms stored with the card.
     bool CardChanged() const;
     // Appends a row to the card set and writes the fields into it.
     void newCard();
@@ -110,9 +112,10 @@ public:
     bool commitTransaction();
     void rollbackTransaction();
 
-    // The shelf-mark double-click: the text, unchanged, opened as a local file
-    // or folder in the desktop's file browser. False when the box is empty.
+    // The shelf-mark double-click: the text, unchanged, handed to the opener.
+    // False when the box is empty or there is no opener.
     bool OpenShelfMark();
+    void setShelfMarkOpener(ShelfMarkOpener *opener) { m_shelfMarkOpener = opener; }
 
     bool NewCardMode = false;
     bool Browsing = false;
@@ -158,6 +161,7 @@ private:
     TermIndex *m_descriptors;
     TermIndex *m_thesaurus;
     SubRecordList *m_subRecordList = nullptr;
+    ShelfMarkOpener *m_shelfMarkOpener = nullptr;
     bool m_open = false;
     bool m_deleteEnabled = false;
     int m_currentTab = 1;

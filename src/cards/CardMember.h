@@ -1,30 +1,42 @@
 #pragma once
 
+#include "shell/CardKind.h"
+
 #include <QRgb>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 #include <array>
 #include <optional>
 
+// The kind of box a field is shown in.
+enum class CardControl {
+    Line,      // one line of text
+    TextArea,  // several lines, line breaks stored as CR LF
+    DropDown,  // an editable drop-down: one of its entries, or any typed text
+};
+
+// A field's limit when typing; NoTypingLimit takes any length.
+inline constexpr int NoTypingLimit = 0;
+
 // One data field of a card: the column it fills, its caption, the name of its
-// text box, the longest text the box takes when typing, and its tab (from 1).
+// box and the kind of box, the longest text the box takes when typing, and its
+// tab (from 1). A drop-down lists its entries, sorted or in the given order;
+// it starts with no entry shown, and a typed text is stored as it is, never
+// added to the list.
 struct CardField {
     QString column;
     QString caption;
     QString control;
-    int maxLength;
-    int tab;
-};
+    int maxLength = NoTypingLimit;
+    int tab = 1;
+    CardControl kind = CardControl::Line;
+    QStringList entries;
+    bool sortedEntries = false;
 
-// Sub-records hanging off a card through a link table whose card column holds
-// -1 while the card is not stored yet (the chapters of a book, the articles of
-// a journal).
-struct SubRecordDescription {
-    QString table;       // "Capitoli"
-    QString idColumn;    // "IdCapitoli"
-    QString linkTable;   // "Libri_Capitoli"
-    QString minorLinks;  // "Capitoli_DescrMinori"
+    // The drop-down's list as the user sees it.
+    QStringList listedEntries() const;
 };
 
 // The eight actions of an editor's toolbar, in the order of its buttons.
@@ -37,7 +49,7 @@ inline constexpr int ToolbarPosition(CardAction action)
 }
 
 // What one member of the card-editor family supplies to the shared editing
-// cycle: its table, texts and fields. Everything else is the cycle's.
+// cycle: its table, texts, window and fields. Everything else is the cycle's.
 struct CardMember {
     int kind = 0;                // OpenCardKind value
     QString window;              // "BLibri"
@@ -49,6 +61,7 @@ struct CardMember {
     QString titleColumn;         // the one mandatory field, missing-field name "Titolo"
     QString headerCaption;       // "Scheda Libri"
     QRgb headerColor = 0;        // colour of the header band and the tab frames
+    QSize windowTwips;           // the window's size, 15 twips to a pixel
     QStringList tabs;            // captions, in order
     QString countLine;           // "Numero di libri presenti: "
     QString currentLine;         // "Libro corrente: "
@@ -58,6 +71,13 @@ struct CardMember {
     std::array<QString, CardActionCount> tooltips;
     QVector<CardField> fields;  // the data fields, in the order the cycle walks them
     std::optional<SubRecordDescription> subRecords;
+
+    // A member of the kind (OpenCardKind value) with the kind table's facts:
+    // table, link tables, owner column and sub-records.
+    static CardMember ofKind(int kind, const QString &window, const QString &idColumn);
+    // Appends the next field; its box is "txt" or, for a drop-down, "cmb" followed by the column.
+    void addField(const QString &column, const QString &caption, int maxLength, int tab,
+                  CardControl control = CardControl::Line, const QStringList &entries = {}, bool sorted = false);
 
     // Position of the field filling column (any letter case), -1 when none.
     int fieldIndex(const QString &column) const
@@ -76,4 +96,5 @@ struct CardMember {
     }
     int titleField() const { return fieldIndex(titleColumn); }
     QString tooltip(CardAction action) const { return tooltips.at(int(action)); }
+    const CardKindInfo &cardKind() const { return CardKindOf(kind); }
 };

@@ -156,14 +156,26 @@ void TermIndex::loadTerms(const QString &linkTable, const QString &ownerColumn, 
             m_terms.clear();
         }
     }
+    m_loaded = m_terms;
+    m_loaded.sort();
     emit termsChanged();
 }
 
 void TermIndex::clearTerms()
 {
     m_terms.clear();
+    m_loaded.clear();
     m_selected = -1;
     emit termsChanged();
+}
+
+bool TermIndex::termsChangedSinceLoad() const
+{
+    if (m_terms.size() != m_loaded.size())
+        return true;
+    QStringList now = m_terms;
+    now.sort();
+    return now != m_loaded;
 }
 
 void TermIndex::Aggiungi()

@@ -33,6 +33,9 @@ public:
     int selectedTerm() const { return m_selected; }
     void setSelectedTerm(int row);
     const QStringList &removed() const { return m_removed; }
+    // True when the term list holds other terms than the owner's stored ones
+    // (loaded last, or none after clearing), whatever their order.
+    bool termsChangedSinceLoad() const;
 
     // The owner's terms, in Descrizione order, from its link table.
     void loadTerms(const QString &linkTable, const QString &ownerColumn, const QString &ownerId);
@@ -64,6 +67,7 @@ private:
     QString m_pickerText;
     QStringList m_terms;
     QStringList m_removed;
+    QStringList m_loaded;  // sorted
     int m_selected = -1;
     TermIndex *m_ownerPicker = nullptr;
 };

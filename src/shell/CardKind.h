@@ -2,8 +2,21 @@
 
 #include <QString>
 #include <array>
+#include <optional>
 
-// The four kinds of catalogue card and the facts each carries everywhere.
+// Sub-records hanging off a card through a link table whose card column holds
+// -1 while the card is not stored yet (the chapters of a book, the articles of
+// a journal).
+struct SubRecordDescription {
+    QString table;       // "Capitoli"
+    QString idColumn;    // "IdCapitoli"
+    QString linkTable;   // "Libri_Capitoli"
+    QString minorLinks;  // "Capitoli_DescrMinori"
+};
+
+// The four kinds of catalogue card and the facts each carries everywhere. What
+// goes with a card when it is deleted (its links, its sub-records with their
+// minor descriptors) is read from here by every deletion.
 struct CardKindInfo {
     int kind;                 // OpenCardKind value
     QString table;            // "Libri"
@@ -14,16 +27,20 @@ struct CardKindInfo {
     QString displayName;      // "Libri" (the tree leaf's text)
     int leafPicture;          // picture of the leaf in the tree's image list
     int leafSelectedPicture;
+    std::optional<SubRecordDescription> subRecords;
 };
 
 inline const std::array<CardKindInfo, 4> &CardKinds()
 {
     static const std::array<CardKindInfo, 4> kinds{{
-        {1, "Libri", "IdLibro", "Libri_Descrittori", "Libri_Thesaurus", "ILIBRI", "Libri", 4, 5},
-        {2, "Riviste", "IdRivista", "Riviste_Descrittori", "Riviste_Thesaurus", "IRIVISTE", "Riviste", 6, 7},
-        {3, "Nbm", "IdNbm", "Nbm_Descrittori", "Nbm_Thesaurus", "INBM", "Non Book Material (CD,DVD,VHS,...)", 12, 13},
+        {1, "Libri", "IdLibro", "Libri_Descrittori", "Libri_Thesaurus", "ILIBRI", "Libri", 4, 5,
+         SubRecordDescription{"Capitoli", "IdCapitoli", "Libri_Capitoli", "Capitoli_DescrMinori"}},
+        {2, "Riviste", "IdRivista", "Riviste_Descrittori", "Riviste_Thesaurus", "IRIVISTE", "Riviste", 6, 7,
+         SubRecordDescription{"Articoli", "IdArticoli", "Riviste_Articoli", "Articoli_DescrMinori"}},
+        {3, "Nbm", "IdNbm", "Nbm_Descrittori", "Nbm_Thesaurus", "INBM", "Non Book Material (CD,DVD,VHS,...)", 12, 13,
+         std::nullopt},
         {4, "LettGrigia", "IdLettGrigia", "LettGrigia_Descrittori", "LettGrigia_Thesaurus", "ILETTGRIGIA",
-         "Lett. Grigia", 10, 11},
+         "Lett. Grigia", 10, 11, std::nullopt},
     }};
     return kinds;
 }

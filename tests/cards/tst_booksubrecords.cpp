@@ -33,7 +33,7 @@ void TestBookSubRecords::deleteCascadeRemovesExactlyTheBook()
 
     auto editor = f.open();
     QCOMPARE(editor->idText(), QString::number(doomed));
-    f.prompt.expectQuestion(DeleteQuestion, Titles::Info, true);
+    f.prompt.expectQuestion(DeleteQuestion, Titles::Info, UserPrompt::Icon::Information, true);
     editor->Delete();
     editor->Next();  // commits the deletion
     QVERIFY(f.prompt.scriptDone());

@@ -1,6 +1,7 @@
 #include "CardFixture.h"
 
 #include "cards/Indexing.h"
+#include "cards/ShelfMarkOpener.h"
 
 #include <sqlite3.h>
 #include <QSignalSpy>
@@ -24,11 +25,16 @@ private slots:
     void cardWithOnlyTermsIsNotEmpty();
     void newThenNextWithNothingTyped();
     void previousOnFirstAndNextOnLast();
-    void changingOnlyTheTermsAsksNothing();
+    void changedTermsAreAChange_data();
+    void changedTermsAreAChange();
+    void changedTermsAskOnEveryWayOut_data();
+    void changedTermsAskOnEveryWayOut();
     void termsAreWrittenWithAChangedCard();
     void deleteThenCancelRestoresTheCard();
     void deleteThenMoveCommits();
     void deletingTheLastPositionAndTheOnlyCard();
+    void cancelComesBackToTheDeletedCard_data();
+    void cancelComesBackToTheDeletedCard();
     void declinedDeleteChangesNothing();
     void exitCommitsAndRunsTheClosingSteps();
     void visualizzaLibroShowsTheCard();
@@ -40,6 +46,7 @@ private slots:
     void refusedCommitKeepsTheTypedCard();
     void refusedCommitOfADeletionBringsTheCardBack();
     void refusedRowDeletionKeepsTheLinks();
+    void shelfMarkGoesToTheOpenerUnchanged();
 };
 
 namespace {
@@ -56,6 +63,16 @@ struct CommitRefusal {
             db.handle(), [](void *) { return 1; }, nullptr);
     }
     void release() { sqlite3_commit_hook(db.handle(), nullptr, nullptr); }
+};
+
+// Records the shelf marks it is asked to open.
+struct RecordingOpener : ShelfMarkOpener {
+    QStringList opened;
+    bool openShelfMark(const QString &shelfMark) override
+    {
+        opened << shelfMark;
+        return true;
+    }
 };
 
 const QString Locked = QStringLiteral(
@@ -113,7 +130,7 @@ void TestCardEditorModel::openingShowsTheSubtreeCards()
     // Shown trimmed, compared with the stored value as it is: a row written
     // with blanks by other means counts as changed.
     QVERIFY(editor->LibroModificato());
-    f.prompt.expectQuestion(SaveQuestion, Titles::App, false);
+    f.prompt.expectQuestion(SaveQuestion, Titles::App, UserPrompt::Icon::None, false);
     editor->Next();
     QVERIFY(f.prompt.scriptDone());
     QVERIFY(!editor->LibroModificato());
@@ -200,10 +217,9 @@ void TestCardEditorModel::changedCardAsksBeforeSaving()
     editor->setFieldText(QStringLiteral("Titolo"), QStringLiteral("Il *primo"));
     QVERIFY(editor->LibroModificato());
 
-    f.prompt.expectQuestion(SaveQuestion, Titles::App, answer);
+    f.prompt.expectQuestion(SaveQuestion, Titles::App, UserPrompt::Icon::None, answer);
     editor->Next();
     QVERIFY(f.prompt.scriptDone());
-    QCOMPARE(f.prompt.shown().front().icon, UserPrompt::Icon::None);
     QCOMPARE(editor->idText(), QString::number(b));
     QVERIFY(!f.catalogue.db.inTransaction());
     const QString resp = f.text(QStringLiteral("SELECT Resp FROM Libri WHERE IdLibro=%1").arg(a));
@@ -289,10 +305,9 @@ void TestCardEditorModel::missingTitleBlocksEveryMove()
     editor->setFieldText(QStringLiteral("Abstract"), QStringLiteral("Solo un riassunto"));
     const QString label = f.vars.statusLabel();
 
-    f.prompt.expectNotice(TitleMissing, Titles::Info);
+    f.prompt.expectNotice(TitleMissing, Titles::Info, UserPrompt::Icon::Exclamation);
     editor->runAction(CardAction(action));
     QVERIFY(f.prompt.scriptDone());
-    QCOMPARE(f.prompt.shown().front().icon, UserPrompt::Icon::Exclamation);
     QVERIFY(editor->isOpen());
     QCOMPARE(f.vars.OpenCardKind, 1);
     QCOMPARE(editor->NewCardMode, newCard);
@@ -330,7 +345,7 @@ void TestCardEditorModel::cardWithOnlyTermsIsNotEmpty()
     editor->thesaurus().setPickerText(QStringLiteral("Medioevo"));
     editor->thesaurus().Aggiungi();
     QVERIFY(!editor->IsCardEmpty());
-    f.prompt.expectNotice(TitleMissing, Titles::Info);
+    f.prompt.expectNotice(TitleMissing, Titles::Info, UserPrompt::Icon::Exclamation);
     editor->Last();
     QVERIFY(f.prompt.scriptDone());
     QVERIFY(editor->NewCardMode);
@@ -371,25 +386,99 @@ void TestCardEditorModel::previousOnFirstAndNextOnLast()
     QVERIFY(f.prompt.shown().empty());
 }
 
-void TestCardEditorModel::changingOnlyTheTermsAsksNothing()
+void TestCardEditorModel::changedTermsAreAChange_data()
 {
+    QTest::addColumn<QStringList>("steps");  // "+term" Aggiungi, "-term" Rimuovi; "T" before for the thesaurus
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<QStringList>("descriptors");  // linked after the move
+    QTest::addColumn<QStringList>("thesaurus");
+    const QStringList stored{"Guerra"};
+    QTest::newRow("add, Sì") << QStringList{"+Pace"} << true << true << QStringList{"Guerra", "Pace"} << QStringList();
+    QTest::newRow("add, No") << QStringList{"+Pace"} << true << false << stored << QStringList();
+    QTest::newRow("remove, Sì") << QStringList{"-Guerra"} << true << true << QStringList() << QStringList();
+    QTest::newRow("remove, No") << QStringList{"-Guerra"} << true << false << stored << QStringList();
+    QTest::newRow("add then remove another, Sì")
+        << QStringList{"+Pace", "-Guerra"} << true << true << QStringList{"Pace"} << QStringList();
+    QTest::newRow("add then remove another, No")
+        << QStringList{"+Pace", "-Guerra"} << true << false << stored << QStringList();
+    QTest::newRow("add then remove the same: nothing changed")
+        << QStringList{"+Pace", "-Pace"} << false << false << stored << QStringList();
+    QTest::newRow("remove then add the same: nothing changed")
+        << QStringList{"-Guerra", "+Guerra"} << false << false << stored << QStringList();
+    QTest::newRow("thesaurus add, Sì") << QStringList{"T+Medioevo"} << true << true << stored
+                                       << QStringList{"Medioevo"};
+    QTest::newRow("thesaurus add, No") << QStringList{"T+Medioevo"} << true << false << stored << QStringList();
+}
+
+// A stored card whose term lists changed, and nothing else, is a changed card:
+// the move asks, Sì writes the links and No drops them like typed fields.
+void TestCardEditorModel::changedTermsAreAChange()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(bool, asked);
+    QFETCH(bool, answer);
+    QFETCH(QStringList, descriptors);
+    QFETCH(QStringList, thesaurus);
     CardFixture f;
     const qint32 a = f.book(f.storia, QStringLiteral("Primo"));
     f.book(f.storia, QStringLiteral("Secondo"));
     f.link("Libri_Descrittori", "IdLibro", a, "IDDescrittore", f.term("Descrittori", "Guerra"));
     f.term("Descrittori", "Pace");
+    f.term("Thesaurus", "Medioevo");
     auto editor = f.open();
-    editor->descriptors().setPickerText(QStringLiteral("Pace"));
-    editor->descriptors().Aggiungi();
-    editor->descriptors().setSelectedTerm(0);
-    editor->descriptors().Rimuovi();
-    QCOMPARE(editor->descriptors().terms(), QStringList({"Pace"}));
-    QVERIFY(!editor->LibroModificato());
+    for (const QString &step : steps) {
+        const bool onThesaurus = step.startsWith(QLatin1Char('T'));
+        TermIndex &index = onThesaurus ? editor->thesaurus() : editor->descriptors();
+        const QString op = onThesaurus ? step.mid(1) : step;
+        if (op.startsWith(QLatin1Char('+'))) {
+            index.setPickerText(op.mid(1));
+            index.Aggiungi();
+        } else {
+            index.setSelectedTerm(int(index.terms().indexOf(op.mid(1))));
+            index.Rimuovi();
+        }
+    }
+    QCOMPARE(editor->LibroModificato(), asked);
 
+    if (asked)
+        f.prompt.expectQuestion(SaveQuestion, Titles::App, UserPrompt::Icon::None, answer);
     editor->Next();
-    QVERIFY(f.prompt.shown().empty());
+    QVERIFY(f.prompt.scriptDone());
+    QCOMPARE(editor->AbsolutePosition(), 2);
+    QVERIFY(!f.catalogue.db.inTransaction());
     editor->First();
-    QCOMPARE(editor->descriptors().terms(), QStringList({"Guerra"}));
+    QVERIFY(f.prompt.scriptDone());
+    QCOMPARE(editor->descriptors().terms(), descriptors);
+    QCOMPARE(editor->thesaurus().terms(), thesaurus);
+    QCOMPARE(f.count(QStringLiteral("Libri_Descrittori WHERE IdLibro=%1").arg(a)), descriptors.size());
+    QCOMPARE(f.count(QStringLiteral("Libri_Thesaurus WHERE IdLibro=%1").arg(a)), thesaurus.size());
+    QVERIFY(!editor->LibroModificato());
+}
+
+void TestCardEditorModel::changedTermsAskOnEveryWayOut_data()
+{
+    QTest::addColumn<int>("action");
+    for (CardAction a : {CardAction::First, CardAction::Previous, CardAction::New, CardAction::Next, CardAction::Last,
+                         CardAction::Exit})
+        QTest::newRow(QByteArray::number(ToolbarPosition(a)).constData()) << int(a);
+}
+
+void TestCardEditorModel::changedTermsAskOnEveryWayOut()
+{
+    QFETCH(int, action);
+    CardFixture f;
+    const qint32 a = f.book(f.storia, QStringLiteral("Primo"));
+    f.book(f.storia, QStringLiteral("Secondo"));
+    auto editor = f.open();
+    // A new term, created on the spot: its link goes with the card's save.
+    editor->descriptors().setPickerText(QStringLiteral("Pace"));
+    f.prompt.expectQuestion(QStringLiteral("Il descrittore inserito non è presente. Inserirlo ?"), Titles::Info,
+                            UserPrompt::Icon::Question, true);
+    editor->descriptors().Aggiungi();
+    f.prompt.expectQuestion(SaveQuestion, Titles::App, UserPrompt::Icon::None, true);
+    editor->runAction(CardAction(action));
+    QVERIFY(f.prompt.scriptDone());
     QCOMPARE(f.count(QStringLiteral("Libri_Descrittori WHERE IdLibro=%1").arg(a)), 1);
 }
 
@@ -403,11 +492,12 @@ void TestCardEditorModel::termsAreWrittenWithAChangedCard()
     editor->descriptors().setSelectedTerm(0);
     editor->descriptors().Rimuovi();
     editor->thesaurus().setPickerText(QStringLiteral("Medioevo"));
-    f.prompt.expectQuestion(QStringLiteral("Il thesaurus inserito non è presente. Inserirlo ?"), Titles::Info, true);
+    f.prompt.expectQuestion(QStringLiteral("Il thesaurus inserito non è presente. Inserirlo ?"), Titles::Info,
+                            UserPrompt::Icon::Question, true);
     editor->thesaurus().Aggiungi();
     editor->setFieldText(QStringLiteral("Note"), QStringLiteral("Riga uno\r\nRiga due"));
 
-    f.prompt.expectQuestion(SaveQuestion, Titles::App, true);
+    f.prompt.expectQuestion(SaveQuestion, Titles::App, UserPrompt::Icon::None, true);
     editor->Next();
     QVERIFY(f.prompt.scriptDone());
     QCOMPARE(f.count(QStringLiteral("Libri_Descrittori WHERE IdLibro=%1").arg(a)), 0);
@@ -427,10 +517,9 @@ void TestCardEditorModel::deleteThenCancelRestoresTheCard()
     const qint32 cap = f.chapter(a, QStringLiteral("Capitolo uno"), guerra);
     auto editor = f.open();
 
-    f.prompt.expectQuestion(DeleteQuestion, Titles::Info, true);
+    f.prompt.expectQuestion(DeleteQuestion, Titles::Info, UserPrompt::Icon::Information, true);
     editor->Delete();
     QVERIFY(f.prompt.scriptDone());
-    QCOMPARE(f.prompt.shown().front().icon, UserPrompt::Icon::Information);
     QVERIFY(editor->DeletionPending);
     QVERIFY(editor->TransactionOpen);
     QCOMPARE(editor->DeletedCardId, a);
@@ -458,7 +547,7 @@ void TestCardEditorModel::deleteThenMoveCommits()
     f.book(f.storia, QStringLiteral("Secondo"));
     f.book(f.storia, QStringLiteral("Terzo"));
     auto editor = f.open();
-    f.prompt.expectQuestion(DeleteQuestion, Titles::Info, true);
+    f.prompt.expectQuestion(DeleteQuestion, Titles::Info, UserPrompt::Icon::Information, true);
     editor->Delete();
     editor->Next();
     QVERIFY(!editor->DeletionPending);
@@ -476,13 +565,13 @@ void TestCardEditorModel::deletingTheLastPositionAndTheOnlyCard()
     const qint32 b = f.book(f.storia, QStringLiteral("Secondo"));
     auto editor = f.open();
     editor->Last();
-    f.prompt.expectQuestion(DeleteQuestion, Titles::Info, true);
+    f.prompt.expectQuestion(DeleteQuestion, Titles::Info, UserPrompt::Icon::Information, true);
     editor->Delete();
     QCOMPARE(editor->idText(), QString::number(a));
     QVERIFY(editor->Browsing);
 
     // A second Delete first commits the pending one.
-    f.prompt.expectQuestion(DeleteQuestion, Titles::Info, true);
+    f.prompt.expectQuestion(DeleteQuestion, Titles::Info, UserPrompt::Icon::Information, true);
     editor->Delete();
     QCOMPARE(f.count(QStringLiteral("Libri WHERE IdLibro=%1").arg(b)), 0);
     QCOMPARE(editor->RecordCount(), 0);
@@ -493,12 +582,50 @@ void TestCardEditorModel::deletingTheLastPositionAndTheOnlyCard()
     QCOMPARE(editor->idText(), QString());
     QCOMPARE(f.vars.statusLabel(), QStringLiteral("Storia\rNumero di libri presenti:  0"));
 
+    // Cancel brings back only the second deletion: the first was committed
+    // before the second began.
     editor->Cancel();
     QVERIFY(editor->Browsing);
     QCOMPARE(editor->idText(), QString::number(a));
     QCOMPARE(editor->fieldText(QStringLiteral("Titolo")), QStringLiteral("Primo"));
     QVERIFY(editor->deleteEnabled());
+    QCOMPARE(editor->RecordCount(), 1);
+    QCOMPARE(f.count(QStringLiteral("Libri WHERE IdLibro=%1").arg(b)), 0);
+    QCOMPARE(f.count(QStringLiteral("Libri WHERE IdLibro=%1").arg(a)), 1);
+    QCOMPARE(f.vars.statusLabel(), QStringLiteral("Storia\rNumero di libri presenti:  1\rLibro corrente:  1"));
     QVERIFY(f.prompt.scriptDone());
+}
+
+void TestCardEditorModel::cancelComesBackToTheDeletedCard_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::newRow("first") << 1;
+    QTest::newRow("middle") << 2;
+    QTest::newRow("last") << 3;
+}
+
+// Cancel of a deletion shows the card that was deleted, wherever it stood.
+void TestCardEditorModel::cancelComesBackToTheDeletedCard()
+{
+    QFETCH(int, position);
+    CardFixture f;
+    const QList<qint32> ids{f.book(f.storia, QStringLiteral("Primo")), f.book(f.storia, QStringLiteral("Secondo")),
+                            f.book(f.storia, QStringLiteral("Terzo"))};
+    auto editor = f.open();
+    for (int p = 1; p < position; ++p)
+        editor->Next();
+    f.prompt.expectQuestion(DeleteQuestion, Titles::Info, UserPrompt::Icon::Information, true);
+    editor->Delete();
+    QCOMPARE(editor->RecordCount(), 2);
+    QVERIFY(editor->idText() != QString::number(ids.at(position - 1)));
+
+    editor->Cancel();
+    QVERIFY(f.prompt.scriptDone());
+    QCOMPARE(editor->idText(), QString::number(ids.at(position - 1)));
+    QCOMPARE(editor->AbsolutePosition(), position);
+    QCOMPARE(editor->RecordCount(), 3);
+    QCOMPARE(f.vars.statusLabel(),
+             QStringLiteral("Storia\rNumero di libri presenti:  3\rLibro corrente:  %1").arg(position));
 }
 
 void TestCardEditorModel::declinedDeleteChangesNothing()
@@ -506,7 +633,7 @@ void TestCardEditorModel::declinedDeleteChangesNothing()
     CardFixture f;
     const qint32 a = f.book(f.storia, QStringLiteral("Primo"));
     auto editor = f.open();
-    f.prompt.expectQuestion(DeleteQuestion, Titles::Info, false);
+    f.prompt.expectQuestion(DeleteQuestion, Titles::Info, UserPrompt::Icon::Information, false);
     editor->Delete();
     QVERIFY(!editor->DeletionPending);
     QVERIFY(!editor->TransactionOpen);
@@ -525,7 +652,7 @@ void TestCardEditorModel::exitCommitsAndRunsTheClosingSteps()
     f.book(f.storia, QStringLiteral("Secondo"));
     auto editor = f.open();
     QSignalSpy closed(editor.get(), &CardEditorModel::closed);
-    f.prompt.expectQuestion(DeleteQuestion, Titles::Info, true);
+    f.prompt.expectQuestion(DeleteQuestion, Titles::Info, UserPrompt::Icon::Information, true);
     editor->Delete();
     QVERIFY(editor->Exit());
     QCOMPARE(closed.count(), 1);
@@ -565,7 +692,8 @@ void TestCardEditorModel::apostrophesEverywhere()
     auto editor = f.open();
     editor->setFieldText(QStringLiteral("Titolo"), QStringLiteral("L'*arte dell'uomo"));
     editor->descriptors().setPickerText(QStringLiteral("Storia dell'arte"));
-    f.prompt.expectQuestion(QStringLiteral("Il descrittore inserito non è presente. Inserirlo ?"), Titles::Info, true);
+    f.prompt.expectQuestion(QStringLiteral("Il descrittore inserito non è presente. Inserirlo ?"), Titles::Info,
+                            UserPrompt::Icon::Question, true);
     editor->descriptors().Aggiungi();
     editor->Next();
     QVERIFY(f.prompt.scriptDone());
@@ -585,7 +713,7 @@ void TestCardEditorModel::storedCardKeepsItsNode()
     const qint32 deep = f.book(f.antica, QStringLiteral("Roma"));
     auto editor = f.open();
     editor->setFieldText(QStringLiteral("Edizione"), QStringLiteral("2a ed."));
-    f.prompt.expectQuestion(SaveQuestion, Titles::App, true);
+    f.prompt.expectQuestion(SaveQuestion, Titles::App, UserPrompt::Icon::None, true);
     editor->Next();
     QVERIFY(f.prompt.scriptDone());
     QCOMPARE(f.catalogue.scalar(QStringLiteral("SELECT IdClassificazione FROM Libri WHERE IdLibro=%1").arg(deep)),
@@ -597,12 +725,12 @@ void TestCardEditorModel::refusedCardSetIsReported()
 {
     CardFixture f;
     f.catalogue.db.execute(QStringLiteral("ALTER TABLE Libri RENAME TO LibriVecchi"));
-    f.prompt.expectNotice(QStringLiteral("Impossibile aprire le schede del catalogo.\rno such table: Libri"));
+    f.prompt.expectNotice(QStringLiteral("Impossibile aprire le schede del catalogo.\rno such table: Libri"),
+                          Titles::App, UserPrompt::Icon::Critical);
     BookEditorModel editor(f.vars);
     QSignalSpy closed(&editor, &CardEditorModel::closed);
     QVERIFY(!editor.Open());
     QVERIFY(f.prompt.scriptDone());
-    QCOMPARE(f.prompt.shown().front().icon, UserPrompt::Icon::Critical);
     QVERIFY(!editor.isOpen());
     QCOMPARE(closed.count(), 1);
     QCOMPARE(f.vars.OpenCardKind, 0);
@@ -631,8 +759,9 @@ void TestCardEditorModel::refusedWriteKeepsTheCard()
         editor->New();
     editor->setFieldText(QStringLiteral("Titolo"), QStringLiteral("Vietato"));
     if (!newCard)
-        f.prompt.expectQuestion(SaveQuestion, Titles::App, true);
-    f.prompt.expectNotice(QStringLiteral("Impossibile salvare la scheda.\rtitolo rifiutato"));
+        f.prompt.expectQuestion(SaveQuestion, Titles::App, UserPrompt::Icon::None, true);
+    f.prompt.expectNotice(QStringLiteral("Impossibile salvare la scheda.\rtitolo rifiutato"), Titles::App,
+                          UserPrompt::Icon::Critical);
     editor->Next();
     QVERIFY(f.prompt.scriptDone());
     QCOMPARE(editor->NewCardMode, newCard);
@@ -643,7 +772,7 @@ void TestCardEditorModel::refusedWriteKeepsTheCard()
     // Corrected, the card is stored and the editor moves on.
     editor->setFieldText(QStringLiteral("Titolo"), QStringLiteral("Permesso"));
     if (!newCard)
-        f.prompt.expectQuestion(SaveQuestion, Titles::App, true);
+        f.prompt.expectQuestion(SaveQuestion, Titles::App, UserPrompt::Icon::None, true);
     editor->Next();
     QVERIFY(f.prompt.scriptDone());
     QVERIFY(!f.catalogue.db.inTransaction());
@@ -666,7 +795,7 @@ void TestCardEditorModel::refusedCommitKeepsTheTypedCard()
     {
         CommitRefusal reader(f.catalogue.db);
         reader.hold();
-        f.prompt.expectNotice(Locked);
+        f.prompt.expectNotice(Locked, Titles::App, UserPrompt::Icon::Critical);
         editor->Next();
         QVERIFY(f.prompt.scriptDone());
         QVERIFY(editor->NewCardMode);
@@ -676,7 +805,7 @@ void TestCardEditorModel::refusedCommitKeepsTheTypedCard()
         QCOMPARE(editor->RecordCount(), 1);
         QVERIFY(!f.vars.statusLabel().isEmpty());
         // Closing cannot store the card either: the editor stays open.
-        f.prompt.expectNotice(Locked);
+        f.prompt.expectNotice(Locked, Titles::App, UserPrompt::Icon::Critical);
         QVERIFY(!editor->Exit());
         QVERIFY(f.prompt.scriptDone());
         QCOMPARE(f.vars.OpenCardKind, 1);
@@ -698,11 +827,11 @@ void TestCardEditorModel::refusedCommitOfADeletionBringsTheCardBack()
     f.book(f.storia, QStringLiteral("Secondo"));
     auto editor = f.open();
     CommitRefusal reader(f.catalogue.db);
-    f.prompt.expectQuestion(DeleteQuestion, Titles::Info, true);
+    f.prompt.expectQuestion(DeleteQuestion, Titles::Info, UserPrompt::Icon::Information, true);
     editor->Delete();
     {
         reader.hold();
-        f.prompt.expectNotice(Locked);
+        f.prompt.expectNotice(Locked, Titles::App, UserPrompt::Icon::Critical);
         editor->Last();
         reader.release();
     }
@@ -731,8 +860,9 @@ void TestCardEditorModel::refusedRowDeletionKeepsTheLinks()
     QVERIFY(editor->beginTransaction());
     f.catalogue.db.execute(QStringLiteral("DELETE FROM Capitoli WHERE IdCapitoli=%1").arg(other));
     editor->SubRecordDeleted = true;
-    f.prompt.expectQuestion(DeleteQuestion, Titles::Info, true);
-    f.prompt.expectNotice(QStringLiteral("Impossibile eliminare la scheda.\rscheda protetta"));
+    f.prompt.expectQuestion(DeleteQuestion, Titles::Info, UserPrompt::Icon::Information, true);
+    f.prompt.expectNotice(QStringLiteral("Impossibile eliminare la scheda.\rscheda protetta"), Titles::App,
+                          UserPrompt::Icon::Critical);
     editor->Delete();
     QVERIFY(f.prompt.scriptDone());
     QVERIFY(!editor->DeletionPending);
@@ -748,6 +878,26 @@ void TestCardEditorModel::refusedRowDeletionKeepsTheLinks()
     QCOMPARE(f.count(QStringLiteral("Libri_Descrittori WHERE IdLibro=%1").arg(a)), 1);
     QCOMPARE(f.count(QStringLiteral("Libri_Capitoli WHERE IdLibro=%1").arg(a)), 1);
     QCOMPARE(f.count(QStringLiteral("Capitoli")), 2);
+}
+
+void TestCardEditorModel::shelfMarkGoesToTheOpenerUnchanged()
+{
+    CardFixture f;
+    const qint32 a = f.book(f.storia, QStringLiteral("Primo"));
+    f.catalogue.db.execute(QStringLiteral("UPDATE Libri SET Collocazione=?1 WHERE IdLibro=?2"),
+                           {QStringLiteral("/archivio/Sala 2/scaffale; rm -rf ~"), a});
+    auto editor = f.open();
+    QVERIFY(!editor->OpenShelfMark());  // no opener: nothing happens
+    RecordingOpener opener;
+    editor->setShelfMarkOpener(&opener);
+    QVERIFY(editor->OpenShelfMark());
+    // Blanks are text too: only an empty box opens nothing.
+    editor->New();
+    QVERIFY(!editor->OpenShelfMark());
+    editor->setFieldText(QStringLiteral("Collocazione"), QStringLiteral("  "));
+    QVERIFY(editor->OpenShelfMark());
+    QCOMPARE(opener.opened, QStringList({"/archivio/Sala 2/scaffale; rm -rf ~", "  "}));
+    QVERIFY(f.prompt.shown().empty());
 }
 
 QTEST_GUILESS_MAIN(TestCardEditorModel)

@@ -90,11 +90,10 @@ void TestIndexing::addRefusesEmptyAndDuplicates()
     QCOMPARE(index.terms(), QStringList{QStringLiteral("Storia")});
 
     index.setPickerText(typed);
-    f.prompt.expectNotice(message, Titles::App);
+    f.prompt.expectNotice(message, Titles::App, UserPrompt::Icon::None);
     index.Aggiungi();
     QVERIFY(f.prompt.scriptDone());
     QCOMPARE(index.terms(), QStringList{QStringLiteral("Storia")});
-    QCOMPARE(f.prompt.shown().back().icon, UserPrompt::Icon::None);
 }
 
 void TestIndexing::addCreatesTermOnYes()
@@ -115,7 +114,7 @@ void TestIndexing::addCreatesTermOnYes()
     QCOMPARE(index.terms(), (QStringList{"musica", " Musica"}));
 
     index.setPickerText(QStringLiteral("  L'età dell'oro "));
-    f.prompt.expectQuestion(kAskDescr, Titles::Info, true);
+    f.prompt.expectQuestion(kAskDescr, Titles::Info, UserPrompt::Icon::Question, true);
     index.Aggiungi();
     QVERIFY(f.prompt.scriptDone());
     QCOMPARE(index.terms().last(), QStringLiteral("  L'età dell'oro "));
@@ -133,7 +132,7 @@ void TestIndexing::declinedTermStaysListedButIsNeverLinked()
     f.descriptor(QStringLiteral("Storia"));
     TermIndex index(f.vars, TermIndex::Vocabulary::Descriptors);
     index.setPickerText(QStringLiteral("Inesistente"));
-    f.prompt.expectQuestion(kAskDescr, Titles::Info, false);
+    f.prompt.expectQuestion(kAskDescr, Titles::Info, UserPrompt::Icon::Question, false);
     index.Aggiungi();
     index.setPickerText(QStringLiteral("Storia"));
     index.Aggiungi();
@@ -154,11 +153,11 @@ void TestIndexing::refusedCreationIsReportedAndListKept()
                        "BEGIN SELECT RAISE(ABORT, 'vocabolario bloccato'); END"));
     TermIndex index(f.vars, TermIndex::Vocabulary::Descriptors);
     index.setPickerText(QStringLiteral("Nuovo"));
-    f.prompt.expectQuestion(kAskDescr, Titles::Info, true);
-    f.prompt.expectNotice(QStringLiteral("Impossibile inserire il termine nel vocabolario.\rvocabolario bloccato"));
+    f.prompt.expectQuestion(kAskDescr, Titles::Info, UserPrompt::Icon::Question, true);
+    f.prompt.expectNotice(QStringLiteral("Impossibile inserire il termine nel vocabolario.\rvocabolario bloccato"),
+                          Titles::App, UserPrompt::Icon::Critical);
     index.Aggiungi();
     QVERIFY(f.prompt.scriptDone());
-    QCOMPARE(f.prompt.shown().back().icon, UserPrompt::Icon::Critical);
     QCOMPARE(index.terms(), QStringList{QStringLiteral("Nuovo")});
     QVERIFY(!index.pickerEntries().contains(QStringLiteral("Nuovo")));
 }
@@ -171,7 +170,7 @@ void TestIndexing::thesaurusTermGoesToEndOfPicker()
     index.loadPicker();
     QCOMPARE(index.pickerEntries(), (QStringList{"Alfa", "Zeta"}));
     index.setPickerText(QStringLiteral("Beta"));
-    f.prompt.expectQuestion(kAskThes, Titles::Info, true);
+    f.prompt.expectQuestion(kAskThes, Titles::Info, UserPrompt::Icon::Question, true);
     index.Aggiungi();
     QCOMPARE(index.pickerEntries(), (QStringList{"Alfa", "Zeta", "Beta"}));
     QVERIFY(FindThesaurusId(f.c.db, QStringLiteral("beta")) > 0);
@@ -187,7 +186,7 @@ void TestIndexing::minorDescriptorReachesBothPickers()
     chapter.loadPicker();
     chapter.setOwnerPicker(&card);
     chapter.setPickerText(QStringLiteral("Canto popolare"));
-    f.prompt.expectQuestion(kAskDescr, Titles::Info, true);
+    f.prompt.expectQuestion(kAskDescr, Titles::Info, UserPrompt::Icon::Question, true);
     chapter.Aggiungi();
     QCOMPARE(chapter.pickerEntries(), (QStringList{"Canto popolare", "Musica"}));
     QCOMPARE(card.pickerEntries(), (QStringList{"Canto popolare", "Musica"}));
@@ -200,9 +199,8 @@ void TestIndexing::removeNeedsSelection()
     f.descriptor(QStringLiteral("Arte"));
     TermIndex index(f.vars, TermIndex::Vocabulary::Thesaurus);
     f.prompt.expectNotice(QStringLiteral("E' necessario selezionare il thesaurus che si vuole eliminare."),
-                          Titles::Info);
+                          Titles::Info, UserPrompt::Icon::Exclamation);
     index.Rimuovi();
-    QCOMPARE(f.prompt.shown().back().icon, UserPrompt::Icon::Exclamation);
 
     TermIndex descr(f.vars, TermIndex::Vocabulary::Descriptors);
     descr.setPickerText(QStringLiteral("Storia"));
@@ -214,7 +212,7 @@ void TestIndexing::removeNeedsSelection()
     QCOMPARE(descr.terms(), QStringList{QStringLiteral("Arte")});
     QCOMPARE(descr.removed(), QStringList{QStringLiteral("Storia")});
     f.prompt.expectNotice(QStringLiteral("E' necessario selezionare il descrittore che si vuole eliminare."),
-                          Titles::Info);
+                          Titles::Info, UserPrompt::Icon::Exclamation);
     descr.Rimuovi();
     QVERIFY(f.prompt.scriptDone());
 }

@@ -17,26 +17,26 @@ public:
         Icon icon;
     };
 
-    // Expect a notice (OK only) with this exact text and title.
-    void expectNotice(const QString &text, const QString &title = Titles::App)
+    // Expect a notice (OK only) with this exact text, title and icon.
+    void expectNotice(const QString &text, const QString &title, Icon icon)
     {
-        m_script.push_back({false, text, title, false});
+        m_script.push_back({false, text, title, icon, false});
     }
-    // Expect a question with this exact text and title, answered Yes or No.
-    void expectQuestion(const QString &text, const QString &title, bool answerYes)
+    // Expect a question with this exact text, title and icon, answered Yes or No.
+    void expectQuestion(const QString &text, const QString &title, Icon icon, bool answerYes)
     {
-        m_script.push_back({true, text, title, answerYes});
+        m_script.push_back({true, text, title, icon, answerYes});
     }
 
     void notice(const QString &text, const QString &title, Icon icon) override
     {
         m_shown.push_back({false, text, title, icon});
-        check(false, text, title);
+        check(false, text, title, icon);
     }
     bool question(const QString &text, const QString &title, Icon icon) override
     {
         m_shown.push_back({true, text, title, icon});
-        return check(true, text, title);
+        return check(true, text, title, icon);
     }
 
     const std::vector<Shown> &shown() const { return m_shown; }
@@ -49,10 +49,11 @@ private:
         bool isQuestion;
         QString text;
         QString title;
+        Icon icon;
         bool answer;
     };
 
-    bool check(bool isQuestion, const QString &text, const QString &title)
+    bool check(bool isQuestion, const QString &text, const QString &title, Icon icon)
     {
         if (m_script.empty()) {
             m_unexpected << text;
@@ -61,14 +62,21 @@ private:
         }
         const Step step = m_script.front();
         m_script.pop_front();
-        if (step.isQuestion != isQuestion || step.text != text || step.title != title) {
+        if (step.isQuestion != isQuestion || step.text != text || step.title != title || step.icon != icon) {
             m_unexpected << text;
-            QTest::qFail(
-                qPrintable(
-                    QStringLiteral("expected \"%1\" [%2], shown \"%3\" [%4]").arg(step.text, step.title, text, title)),
-                __FILE__, __LINE__);
+            QTest::qFail(qPrintable(QStringLiteral("expected %1 \"%2\" [%3, icon %4], shown %5 \"%6\" [%7, icon %8]")
+                                        .arg(kindOf(step.isQuestion), step.text, step.title)
+                                        .arg(int(step.icon))
+                                        .arg(kindOf(isQuestion), text, title)
+                                        .arg(int(icon))),
+                         __FILE__, __LINE__);
         }
         return step.answer;
+    }
+
+    static QString kindOf(bool isQuestion)
+    {
+        return isQuestion ? QStringLiteral("question") : QStringLiteral("notice");
     }
 
     std::deque<Step> m_script;

@@ -83,7 +83,7 @@ void TestClassificationMaintenance::insertRefusesName()
     f.load();
     const int before = f.tree.nodeCount();
 
-    f.prompt.expectNotice(message, Titles::App);
+    f.prompt.expectNotice(message, Titles::App, UserPrompt::Icon::None);
     // Names are unique over the whole tree, not only among siblings.
     QVERIFY(!f.maintenance.InsertClassification(f.node(arte), typed).isValid());
     QVERIFY(f.prompt.scriptDone());
@@ -123,7 +123,7 @@ void TestClassificationMaintenance::insertStoresNameAsTyped()
     QCOMPARE(f.tree.text(added), stored);
     QCOMPARE(f.stored(f.tree.classificationId(added)), stored);
     // The same text again is refused.
-    f.prompt.expectNotice(M::AlreadyPresent);
+    f.prompt.expectNotice(M::AlreadyPresent, Titles::App, UserPrompt::Icon::None);
     QVERIFY(!f.maintenance.InsertClassification(f.tree.rootIndex(), typed).isValid());
     QVERIFY(f.prompt.scriptDone());
 }
@@ -183,7 +183,7 @@ void TestClassificationMaintenance::dialogClosesOnlyByOkOrCancel()
         BinsdescrizioneModel dialog(f.maintenance, f.tree.rootIndex());
         QSignalSpy closed(&dialog, &BinsdescrizioneModel::closeRequested);
         QVERIFY(!dialog.closeAllowed());
-        f.prompt.expectNotice(M::InvalidName);
+        f.prompt.expectNotice(M::InvalidName, Titles::App, UserPrompt::Icon::None);
         dialog.cmdok_Click("  ");
         QVERIFY(!dialog.closeAllowed());
         QCOMPARE(closed.count(), 0);
@@ -231,11 +231,10 @@ void TestClassificationMaintenance::renameAsksAndStoresAsTyped()
     const QModelIndex node = f.node(arte);
     const int row = node.row();
     f.prompt.expectQuestion("Confermare il cambio del nome di classificazione da [Arte] a [" + newText + "]?",
-                            Titles::Info, answer);
+                            Titles::Info, UserPrompt::Icon::Information, answer);
     // The view's label edit ends in setData.
     QCOMPARE(f.tree.setData(node, newText), answer);
     QVERIFY(f.prompt.scriptDone());
-    QCOMPARE(f.prompt.shown().back().icon, UserPrompt::Icon::Information);
     const QString expected = answer ? newText : QStringLiteral("Arte");
     QCOMPARE(f.stored(arte), expected);
     QCOMPARE(f.tree.text(node), expected);
@@ -336,9 +335,9 @@ struct DeleteFixture : Fixture {
     }
     void expectQuestions(const QString &text, bool first, bool second)
     {
-        prompt.expectQuestion(M::DeleteQuestion(text), Titles::Info, first);
+        prompt.expectQuestion(M::DeleteQuestion(text), Titles::Info, UserPrompt::Icon::Exclamation, first);
         if (first)
-            prompt.expectQuestion(M::SecondDeleteQuestion, Titles::Info, second);
+            prompt.expectQuestion(M::SecondDeleteQuestion, Titles::Info, UserPrompt::Icon::Exclamation, second);
     }
     void checkUntouched()
     {
@@ -363,8 +362,6 @@ void TestClassificationMaintenance::deleteRemovesSubtreeAndItsCardsOnly()
     f.expectQuestions("Medioevo", true, true);
     QVERIFY(f.maintenance.DeleteClassification(f.node(f.medioevo)));
     QVERIFY(f.prompt.scriptDone());
-    QCOMPARE(f.prompt.shown().front().icon, UserPrompt::Icon::Exclamation);
-    QCOMPARE(f.prompt.shown().back().icon, UserPrompt::Icon::Exclamation);
 
     QCOMPARE(remaining(f.c, f.inMedioevo), kNone);
     QCOMPARE(remaining(f.c, f.inCastelli), kNone);
@@ -415,7 +412,8 @@ void TestClassificationMaintenance::deleteFailureLeavesEverything()
     // bring the journals back as well.
     f.c.db.execute("CREATE TRIGGER no_books BEFORE DELETE ON Libri BEGIN SELECT RAISE(ABORT, 'libri protetti'); END");
     f.expectQuestions("Storia", true, true);
-    f.prompt.expectNotice("Impossibile eliminare la classificazione\rlibri protetti", Titles::App);
+    f.prompt.expectNotice("Impossibile eliminare la classificazione\rlibri protetti", Titles::App,
+                          UserPrompt::Icon::Critical);
     QVERIFY(!f.maintenance.DeleteClassification(f.node(f.storia)));
     QVERIFY(f.prompt.scriptDone());
     f.checkUntouched();
@@ -440,13 +438,13 @@ void TestClassificationMaintenance::deleteLastClassificationDisablesDelete()
     MainCommands &cmd = f.vars.commands();
     QVERIFY(!f.maintenance.DeleteClassification(f.tree.rootIndex()));  // asks nothing
     QVERIFY(!f.maintenance.DeleteClassification(f.tree.indexOfKey("INBM" + QString::number(a))));
-    f.prompt.expectQuestion(M::DeleteQuestion("Storia"), Titles::Info, true);
-    f.prompt.expectQuestion(M::SecondDeleteQuestion, Titles::Info, true);
+    f.prompt.expectQuestion(M::DeleteQuestion("Storia"), Titles::Info, UserPrompt::Icon::Exclamation, true);
+    f.prompt.expectQuestion(M::SecondDeleteQuestion, Titles::Info, UserPrompt::Icon::Exclamation, true);
     QVERIFY(f.maintenance.DeleteClassification(f.node(s)));
     QVERIFY(cmd.deleteMenuEnabled());
     QVERIFY(cmd.buttonEnabled(MainCommands::EliminaClassificazione));
-    f.prompt.expectQuestion(M::DeleteQuestion("Arte"), Titles::Info, true);
-    f.prompt.expectQuestion(M::SecondDeleteQuestion, Titles::Info, true);
+    f.prompt.expectQuestion(M::DeleteQuestion("Arte"), Titles::Info, UserPrompt::Icon::Exclamation, true);
+    f.prompt.expectQuestion(M::SecondDeleteQuestion, Titles::Info, UserPrompt::Icon::Exclamation, true);
     QVERIFY(f.maintenance.DeleteClassification(f.node(a)));
     QVERIFY(!f.node(b).isValid());
     QCOMPARE(f.tree.nodeCount(), 1);

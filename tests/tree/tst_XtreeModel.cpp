@@ -300,8 +300,10 @@ void TestXtreeModel::deleteSelectedSelectsParent()
     QVERIFY(!f.pane.canInsertClassification());
     f.select("ICL30");
     QVERIFY(f.pane.canInsertClassification());
-    f.prompt.expectQuestion(ClassificationMaintenance::DeleteQuestion("Scultura"), Titles::Info, true);
-    f.prompt.expectQuestion(ClassificationMaintenance::SecondDeleteQuestion, Titles::Info, true);
+    f.prompt.expectQuestion(ClassificationMaintenance::DeleteQuestion("Scultura"), Titles::Info,
+                            UserPrompt::Icon::Exclamation, true);
+    f.prompt.expectQuestion(ClassificationMaintenance::SecondDeleteQuestion, Titles::Info,
+                            UserPrompt::Icon::Exclamation, true);
     QVERIFY(f.pane.DeleteSelectedClassification());
     QCOMPARE(f.pane.selectedNode(), f.tree().indexOfKey("ICL20"));
     QVERIFY(f.prompt.scriptDone());

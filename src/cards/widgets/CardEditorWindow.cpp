@@ -2,6 +2,7 @@
 
 #include "cards/CardEditorModel.h"
 #include "cards/widgets/CardTextBoxes.h"
+#include "cards/widgets/DesktopShelfMarkOpener.h"
 #include "cards/widgets/TermIndexView.h"
 
 #include <QAction>
@@ -19,8 +20,11 @@
 
 namespace {
 
-// 8760 x 7080 twips at 15 twips to the pixel.
-constexpr QSize WindowSize(584, 472);
+// Twips to pixels at 96 DPI.
+QSize pixels(const QSize &twips)
+{
+    return twips / 15;
+}
 
 struct ActionLook {
     const char *picture;
@@ -54,9 +58,14 @@ void paint(QWidget *w, QPalette::ColorRole role, const QColor &colour)
 }  // namespace
 
 CardEditorWindow::CardEditorWindow(CardEditorModel *model, QWidget *parent)
-    : QWidget(parent), m_model(model), m_tabs(new QTabWidget(this)), m_toolbar(new QToolBar(this))
+    : QWidget(parent),
+      m_model(model),
+      m_tabs(new QTabWidget(this)),
+      m_toolbar(new QToolBar(this)),
+      m_shelfMarkOpener(std::make_unique<DesktopShelfMarkOpener>())
 {
     m_model->setParent(this);
+    m_model->setShelfMarkOpener(m_shelfMarkOpener.get());
     const CardMember &member = m_model->member();
     const QColor colour = QColor::fromRgb(member.headerColor);
     setObjectName(member.window);
@@ -113,7 +122,7 @@ CardEditorWindow::CardEditorWindow(CardEditorModel *model, QWidget *parent)
     layout->addWidget(header);
     layout->addWidget(m_tabs, 1);
     layout->addWidget(m_toolbar);
-    resize(WindowSize);
+    resize(pixels(member.windowTwips));
 
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
         if (!m_refreshing)
@@ -123,7 +132,10 @@ CardEditorWindow::CardEditorWindow(CardEditorModel *model, QWidget *parent)
     connect(m_model, &CardEditorModel::closed, this, &CardEditorWindow::modelClosed);
 }
 
-CardEditorWindow::~CardEditorWindow() = default;
+CardEditorWindow::~CardEditorWindow()
+{
+    m_model->setShelfMarkOpener(nullptr);
+}
 
 bool CardEditorWindow::open()
 {
@@ -159,49 +171,47 @@ QLabel *CardEditorWindow::caption(const QString &text, QWidget *buddy)
     return label;
 }
 
-QWidget *CardEditorWindow::createBox(const QString &control, bool multiLine)
+QWidget *CardEditorWindow::fieldBox(const QString &control) const
+{
+    CardFieldBox *box = m_boxes.value(control);
+    return box ? box->widget() : nullptr;
+}
+
+QWidget *CardEditorWindow::createBox(const QString &control)
 {
     const int index = m_model->member().controlIndex(control);
     Q_ASSERT_X(index >= 0, "CardEditorWindow", "a box for a field the member does not have");
-    const int limit = m_model->member().fields.at(index).maxLength;
-    QWidget *box;
-    if (multiLine) {
-        auto *area = new CardTextArea(limit);
-        connect(area, &CardTextArea::cardTextEdited, this,
-                [this, index](const QString &text) { m_model->setFieldText(index, text); });
-        box = area;
-    } else {
-        auto *line = new CardLineEdit(limit);
-        connect(line, &QLineEdit::textEdited, this,
-                [this, index](const QString &text) { m_model->setFieldText(index, text); });
-        box = line;
-    }
-    box->setObjectName(control);
+    CardFieldBox *box = createCardFieldBox(m_model->member().fields.at(index));
+    box->onEdited([this, index](const QString &text) { m_model->setFieldText(index, text); });
     m_boxes.insert(control, box);
-    return box;
+    return box->widget();
+}
+
+QString CardEditorWindow::captionOf(const QString &control) const
+{
+    return m_model->member().fields.at(m_model->member().controlIndex(control)).caption;
 }
 
 void CardEditorWindow::addField(QGridLayout *grid, int row, const QString &control, bool narrow)
 {
-    QWidget *box = createBox(control, false);
-    grid->addWidget(caption(m_model->member().fields.at(m_model->member().controlIndex(control)).caption, box), row, 0);
+    QWidget *box = createBox(control);
+    grid->addWidget(caption(captionOf(control), box), row, 0);
     grid->addWidget(box, row, 1, 1, narrow ? 1 : 3);
 }
 
 void CardEditorWindow::addFieldPair(QGridLayout *grid, int row, const QString &left, const QString &right)
 {
     addField(grid, row, left, true);
-    QWidget *box = createBox(right, false);
-    grid->addWidget(caption(m_model->member().fields.at(m_model->member().controlIndex(right)).caption, box), row, 2);
+    QWidget *box = createBox(right);
+    grid->addWidget(caption(captionOf(right), box), row, 2);
     grid->addWidget(box, row, 3);
 }
 
 void CardEditorWindow::addTextArea(QGridLayout *grid, int row, const QString &control, int minimumHeight)
 {
-    QWidget *box = createBox(control, true);
+    QWidget *box = createBox(control);
     box->setMinimumHeight(minimumHeight);
-    QLabel *label = caption(m_model->member().fields.at(m_model->member().controlIndex(control)).caption, box);
-    grid->addWidget(label, row, 0, Qt::AlignTop);
+    grid->addWidget(caption(captionOf(control), box), row, 0, Qt::AlignTop);
     grid->addWidget(box, row, 1, 1, 3);
     grid->setRowStretch(row, 1);
 }
@@ -224,9 +234,8 @@ void CardEditorWindow::addRecordNumber(QGridLayout *grid, int row, const QString
     paint(m_txtId, QPalette::Base, QColor::fromRgb(m_model->member().headerColor));
     grid->addWidget(caption(QStringLiteral("Numero di record"), m_txtId), row, 0);
     grid->addWidget(m_txtId, row, 1);
-    QWidget *box = createBox(rightControl, false);
-    grid->addWidget(caption(m_model->member().fields.at(m_model->member().controlIndex(rightControl)).caption, box),
-                    row, 2);
+    QWidget *box = createBox(rightControl);
+    grid->addWidget(caption(captionOf(rightControl), box), row, 2);
     grid->addWidget(box, row, 3);
 }
 
@@ -260,7 +269,7 @@ void CardEditorWindow::bind()
 {
     for (const CardField &field : m_model->member().fields)
         Q_ASSERT_X(m_boxes.contains(field.control), "CardEditorWindow", "a field without its box");
-    if (QWidget *shelfMark = m_boxes.value(QStringLiteral("txtCollocazione"))) {
+    if (QWidget *shelfMark = fieldBox(QStringLiteral("txtCollocazione"))) {
         shelfMark->setCursor(Qt::PointingHandCursor);
         shelfMark->installEventFilter(this);
     }
@@ -269,7 +278,7 @@ void CardEditorWindow::bind()
 
 bool CardEditorWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonDblClick && watched == m_boxes.value(QStringLiteral("txtCollocazione"))) {
+    if (event->type() == QEvent::MouseButtonDblClick && watched == fieldBox(QStringLiteral("txtCollocazione"))) {
         m_model->OpenShelfMark();
         return true;
     }
@@ -280,13 +289,9 @@ void CardEditorWindow::refresh()
 {
     m_refreshing = true;
     const CardMember &member = m_model->member();
-    for (int i = 0; i < member.fields.size(); ++i) {
-        QWidget *box = m_boxes.value(member.fields.at(i).control);
-        if (auto *line = qobject_cast<CardLineEdit *>(box))
-            line->setCardText(m_model->fieldText(i));
-        else if (auto *area = qobject_cast<CardTextArea *>(box))
-            area->setCardText(m_model->fieldText(i));
-    }
+    for (int i = 0; i < member.fields.size(); ++i)
+        if (CardFieldBox *box = m_boxes.value(member.fields.at(i).control))
+            box->setCardText(m_model->fieldText(i));
     if (m_txtId)
         m_txtId->setText(m_model->idText());
     toolbarAction(CardAction::Delete)->setEnabled(m_model->deleteEnabled());

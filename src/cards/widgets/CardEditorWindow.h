@@ -5,9 +5,11 @@
 #include <QHash>
 #include <QWidget>
 #include <array>
+#include <memory>
 
 class CardEditorModel;
-class CardLineEdit;
+class CardFieldBox;
+class DesktopShelfMarkOpener;
 class QAction;
 class QGridLayout;
 class QLabel;
@@ -44,8 +46,8 @@ public:
     // The button at position 1 to 15 (separators at the even ones).
     QAction *toolbarAction(int position) const;
     QAction *toolbarAction(CardAction action) const { return m_actions.at(int(action)); }
-    // The text box of a field, by control name.
-    QWidget *fieldBox(const QString &control) const { return m_boxes.value(control); }
+    // The box of a field, by control name.
+    QWidget *fieldBox(const QString &control) const;
 
 signals:
     void editorClosed();
@@ -54,10 +56,11 @@ protected:
     QWidget *frame(int tab) const;
     QGridLayout *frameGrid(int tab) const;
 
-    // Rows of a frame's grid: caption at the left, box to its right; a box
-    // alone spans the frame's width unless narrow.
+    // Rows of a frame's grid: caption at the left, the box the member describes
+    // to its right; a box alone spans the frame's width unless narrow.
     void addField(QGridLayout *grid, int row, const QString &control, bool narrow = false);
     void addFieldPair(QGridLayout *grid, int row, const QString &left, const QString &right);
+    // A box of several lines that grows with the frame.
     void addTextArea(QGridLayout *grid, int row, const QString &control, int minimumHeight);
     void addHeading(QGridLayout *grid, int row, const QString &text);
     // The locked record-number box txtId with a field to its right.
@@ -75,7 +78,8 @@ protected:
 
 private:
     QLabel *caption(const QString &text, QWidget *buddy);
-    QWidget *createBox(const QString &control, bool multiLine);
+    QWidget *createBox(const QString &control);
+    QString captionOf(const QString &control) const;
     void refresh();
     void modelClosed();
 
@@ -83,7 +87,8 @@ private:
     QTabWidget *m_tabs;
     QToolBar *m_toolbar;
     std::array<QAction *, CardActionCount> m_actions{};
-    QHash<QString, QWidget *> m_boxes;
+    QHash<QString, CardFieldBox *> m_boxes;
+    std::unique_ptr<DesktopShelfMarkOpener> m_shelfMarkOpener;
     QLineEdit *m_txtId = nullptr;
     bool m_refreshing = false;
 };

@@ -2,10 +2,40 @@
 
 #include <QTextBlock>
 #include <algorithm>
+#include <limits>
 
-CardLineEdit::CardLineEdit(int limit, QWidget *parent) : QLineEdit(parent), m_limit(limit)
+namespace {
+
+// The typing limit of a box; a field without one takes any length.
+int limitForTyping(int limit)
 {
-    setMaxLength(limit);
+    return limit == NoTypingLimit ? std::numeric_limits<int>::max() : limit;
+}
+
+}  // namespace
+
+CardFieldBox *createCardFieldBox(const CardField &field)
+{
+    CardFieldBox *box = nullptr;
+    switch (field.kind) {
+    case CardControl::Line:
+        box = new CardLineEdit(field.maxLength);
+        break;
+    case CardControl::TextArea:
+        box = new CardTextArea(field.maxLength);
+        break;
+    case CardControl::DropDown:
+        box = new CardDropDown(field.listedEntries(), field.maxLength);
+        break;
+    }
+    box->widget()->setObjectName(field.control);
+    return box;
+}
+
+CardLineEdit::CardLineEdit(int limit, QWidget *parent) : QLineEdit(parent), m_limit(limitForTyping(limit))
+{
+    setMaxLength(m_limit);
+    connect(this, &QLineEdit::textEdited, this, [this](const QString &text) { edited(text); });
 }
 
 void CardLineEdit::setCardText(const QString &text)
@@ -29,7 +59,7 @@ int storedLength(const QString &screenText)
 
 }  // namespace
 
-CardTextArea::CardTextArea(int limit, QWidget *parent) : QPlainTextEdit(parent), m_limit(limit)
+CardTextArea::CardTextArea(int limit, QWidget *parent) : QPlainTextEdit(parent), m_limit(limitForTyping(limit))
 {
     setTabChangesFocus(true);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -37,7 +67,7 @@ CardTextArea::CardTextArea(int limit, QWidget *parent) : QPlainTextEdit(parent),
         if (m_setting)
             return;
         enforceLimit();
-        emit cardTextEdited(cardText());
+        edited(cardText());
     });
 }
 
@@ -65,7 +95,7 @@ void CardTextArea::enforceLimit()
 {
     const int limit = std::max(m_limit, m_shownLength);
     const QString screen = toPlainText();
-    int over = storedLength(screen) - limit;
+    qint64 over = qint64(storedLength(screen)) - limit;
     if (over <= 0)
         return;
     // What was just typed or pasted ends at the cursor: cut its tail.
@@ -82,4 +112,34 @@ void CardTextArea::enforceLimit()
     cursor.removeSelectedText();
     m_setting = false;
     setTextCursor(cursor);
+}
+
+CardDropDown::CardDropDown(const QStringList &entries, int limit, QWidget *parent)
+    : QComboBox(parent), m_limit(limitForTyping(limit))
+{
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    // The text typed is the text stored: no completion turns "Multi" into an entry.
+    setCompleter(nullptr);
+    addItems(entries);
+    lineEdit()->setMaxLength(m_limit);
+    setCurrentIndex(-1);
+    connect(this, &QComboBox::editTextChanged, this, [this](const QString &text) {
+        if (!m_setting)
+            edited(text);
+    });
+}
+
+void CardDropDown::setCardText(const QString &text)
+{
+    if (text == currentText() && (!text.isEmpty() || currentIndex() == -1))
+        return;
+    m_setting = true;
+    lineEdit()->setMaxLength(std::max(m_limit, int(text.size())));
+    const int entry = findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    setCurrentIndex(entry);
+    if (entry < 0)
+        setEditText(text);
+    lineEdit()->setCursorPosition(0);
+    m_setting = false;
 }

@@ -124,8 +124,6 @@ void TestBLibri::fieldsByControlName()
     QVERIFY(label);
     QCOMPARE(label->text(), caption);
     QVERIFY(child(&window, QStringLiteral("FrameTab%1").arg(tab))->isAncestorOf(box));
-    // The model's field of that control is the box's.
-    QCOMPARE(BookMember().fields.at(BookMember().controlIndex(control)).caption, caption);
 }
 
 void TestBLibri::windowFrame()
@@ -224,7 +222,7 @@ void TestBLibri::typingReachesTheModelAndButtonsCallIt()
     QCOMPARE(window.book().fieldText(QStringLiteral("Note")), QStringLiteral("uno\r\ndue"));
     QVERIFY(window.LibroModificato());
 
-    f.prompt.expectQuestion(SaveQuestion, Titles::App, true);
+    f.prompt.expectQuestion(SaveQuestion, Titles::App, UserPrompt::Icon::None, true);
     window.toolbarAction(CardAction::Next)->trigger();
     QVERIFY(f.prompt.scriptDone());
     QCOMPARE(id->text(), QString::number(b));
@@ -298,14 +296,15 @@ void TestBLibri::termPickerButtons()
     QCOMPARE(list->model()->rowCount(), 2);
 
     picker->setEditText(QStringLiteral("Nuovo termine"));
-    f.prompt.expectQuestion(QStringLiteral("Il descrittore inserito non è presente. Inserirlo ?"), Titles::Info, true);
+    f.prompt.expectQuestion(QStringLiteral("Il descrittore inserito non è presente. Inserirlo ?"), Titles::Info,
+                            UserPrompt::Icon::Question, true);
     child<QPushButton>(&window, QStringLiteral("cmdaggdscmagg"))->click();
     QVERIFY(f.prompt.scriptDone());
     QCOMPARE(picker->count(), 3);
     QCOMPARE(picker->currentText(), QStringLiteral("Nuovo termine"));
 
     f.prompt.expectNotice(QStringLiteral("E' necessario selezionare il descrittore che si vuole eliminare."),
-                          Titles::Info);
+                          Titles::Info, UserPrompt::Icon::Exclamation);
     child<QPushButton>(&window, QStringLiteral("cmdrimdscmagg"))->click();
     QVERIFY(f.prompt.scriptDone());
     list->setCurrentIndex(list->model()->index(0, 0));
@@ -348,7 +347,7 @@ void TestBLibri::entryPointAndCloseGuard()
     auto *title = child<QLineEdit>(editor, QStringLiteral("txtTitolo"));
     title->selectAll();
     QTest::keyClick(title, Qt::Key_Delete);
-    f.prompt.expectNotice(TitleMissing, Titles::Info);
+    f.prompt.expectNotice(TitleMissing, Titles::Info, UserPrompt::Icon::Exclamation);
     QVERIFY(!editor->requestClose());
     QVERIFY(f.prompt.scriptDone());
     QVERIFY(editor);
@@ -362,7 +361,8 @@ void TestBLibri::entryPointAndCloseGuard()
     QTRY_VERIFY(!editor);
 
     f.catalogue.db.execute(QStringLiteral("ALTER TABLE Libri RENAME TO Altro"));
-    f.prompt.expectNotice(QStringLiteral("Impossibile aprire le schede del catalogo.\rno such table: Libri"));
+    f.prompt.expectNotice(QStringLiteral("Impossibile aprire le schede del catalogo.\rno such table: Libri"),
+                          Titles::App, UserPrompt::Icon::Critical);
     QVERIFY(!openBookEditor(f.vars));
     QVERIFY(f.prompt.scriptDone());
     QCOMPARE(f.vars.OpenCardKind, 0);
@@ -378,7 +378,7 @@ void TestBLibri::closingTheWindowRunsTheExitSteps()
     QTest::keyClicks(resp, QStringLiteral(" e altri"));
 
     // The question is asked; No drops the edit and the window goes.
-    f.prompt.expectQuestion(SaveQuestion, Titles::App, false);
+    f.prompt.expectQuestion(SaveQuestion, Titles::App, UserPrompt::Icon::None, false);
     QVERIFY(editor->close());
     QVERIFY(f.prompt.scriptDone());
     QCOMPARE(f.vars.OpenCardKind, 0);
@@ -390,7 +390,7 @@ void TestBLibri::closingTheWindowRunsTheExitSteps()
     editor->show();
     editor->toolbarAction(CardAction::New)->trigger();
     QTest::keyClicks(child<QLineEdit>(editor, QStringLiteral("txtResp")), QStringLiteral("Bianchi"));
-    f.prompt.expectNotice(TitleMissing, Titles::Info);
+    f.prompt.expectNotice(TitleMissing, Titles::Info, UserPrompt::Icon::Exclamation);
     QVERIFY(!editor->close());
     QVERIFY(f.prompt.scriptDone());
     QVERIFY(editor->isVisible());

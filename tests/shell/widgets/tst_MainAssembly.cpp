@@ -80,7 +80,7 @@ void TestMainAssembly::closingTheMainWindowRunsTheEditorsExit()
     w.doubleClick(QStringLiteral("ILIBRI12"));
     QVERIFY(w.windows->cardEditor());
     w.windows->cardEditor()->model().setFieldText(QStringLiteral("Editore"), QStringLiteral("Einaudi"));
-    w.prompt.expectQuestion(kSaveQuestion, Titles::App, true);
+    w.prompt.expectQuestion(kSaveQuestion, Titles::App, UserPrompt::Icon::None, true);
     QVERIFY(w.windows->principale().close());
     QVERIFY(w.prompt.scriptDone());
     // Saved and committed, then the connection closed with the window.
@@ -98,7 +98,8 @@ void TestMainAssembly::mainWindowStaysWhenTheCardCannotBeLeft()
     CardEditorModel &editor = w.windows->cardEditor()->model();
     editor.New();
     editor.setFieldText(QStringLiteral("Abstract"), QStringLiteral("Solo un abstract"));
-    w.prompt.expectNotice(QStringLiteral("Attenzione. I seguenti campi sono obbligatori: \rTitolo"), Titles::Info);
+    w.prompt.expectNotice(QStringLiteral("Attenzione. I seguenti campi sono obbligatori: \rTitolo"), Titles::Info,
+                          UserPrompt::Icon::Exclamation);
     QVERIFY(!w.windows->principale().close());
     QVERIFY(w.prompt.scriptDone());
     QVERIFY(w.windows->principale().isVisible());

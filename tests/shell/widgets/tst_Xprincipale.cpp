@@ -295,7 +295,8 @@ void TestXprincipale::missingHelpFileIsReported()
 {
     Shell s;
     s.prompt.expectNotice(QStringLiteral("Impossibile trovare il file della guida \"%1\".")
-                              .arg(QDir::toNativeSeparators(s.catalogue.dir.filePath(QStringLiteral("lorvane.hlp")))));
+                              .arg(QDir::toNativeSeparators(s.catalogue.dir.filePath(QStringLiteral("lorvane.hlp")))),
+                          Titles::App, UserPrompt::Icon::Exclamation);
     QTest::mouseClick(s.button(6), Qt::LeftButton);
     QVERIFY(s.prompt.scriptDone());
     QVERIFY(!s.window.helpWindow() || !s.window.helpWindow()->isVisible());

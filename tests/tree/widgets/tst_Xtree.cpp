@@ -151,7 +151,7 @@ void TestXtree::labelEditingOnlyOnClassifications()
     QCOMPARE(editor->text(), QStringLiteral("Scultura"));
     editor->setText(QStringLiteral("Scultura antica"));
     f.prompt.expectQuestion("Confermare il cambio del nome di classificazione da [Scultura] a [Scultura antica]?",
-                            Titles::Info, true);
+                            Titles::Info, UserPrompt::Icon::Information, true);
     QTest::keyClick(editor, Qt::Key_Return);  // the delegate commits on its next turn
     QTRY_VERIFY(f.prompt.scriptDone());
     QCOMPARE(f.model.tree().text(f.node("ICL30")), QStringLiteral("Scultura antica"));
@@ -179,7 +179,7 @@ void TestXtree::newClassificationThroughDialog()
         QVERIFY(dialog);
         seen = true;
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Nuova Classificazione"));
-        f.prompt.expectNotice(QStringLiteral("Nome classificazione non valido!"));
+        f.prompt.expectNotice(QStringLiteral("Nome classificazione non valido!"), Titles::App, UserPrompt::Icon::None);
         QTest::mouseClick(dialog->findChild<QPushButton *>("cmdok"), Qt::LeftButton);
         QVERIFY(dialog->isVisible());
         dialog->nameEdit()->setText(QStringLiteral("Pittura"));
@@ -226,8 +226,10 @@ void TestXtree::deleteThroughPaneRemovesNode()
     Fixture f;
     f.click("IB");
     f.model.selectNode(f.node("ICL20"));
-    f.prompt.expectQuestion(ClassificationMaintenance::DeleteQuestion("Arte"), Titles::Info, true);
-    f.prompt.expectQuestion(ClassificationMaintenance::SecondDeleteQuestion, Titles::Info, true);
+    f.prompt.expectQuestion(ClassificationMaintenance::DeleteQuestion("Arte"), Titles::Info,
+                            UserPrompt::Icon::Exclamation, true);
+    f.prompt.expectQuestion(ClassificationMaintenance::SecondDeleteQuestion, Titles::Info,
+                            UserPrompt::Icon::Exclamation, true);
     f.menuItem("melimclass")->trigger();
     QVERIFY(f.prompt.scriptDone());
     QCOMPARE(f.model.tree().rowCount(f.model.tree().rootIndex()), 0);

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QtGlobal>
+
+class CatalogueConnection;
+struct CardKindInfo;
+
+// The rows that go with a card of a kind when the card is deleted, read from
+// the kind table: its sub-records with their minor descriptors and links, and
+// its descriptor and thesaurus links. The card row itself is the caller's to
+// delete. Both the card editor's deletion and the classification deletion use
+// this, so that the two cannot drift apart.
+enum class CascadeErrors {
+    Ignore,  // a refused statement is skipped and the next one runs
+    Stop,    // the first refused statement ends the work with its StoreError
+};
+void DeleteCardDependents(CatalogueConnection &connection, const CardKindInfo &kind, qint32 cardId,
+                          CascadeErrors errors);
