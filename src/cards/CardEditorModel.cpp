@@ -4,6 +4,7 @@
 #include "cards/FilingMark.h"
 #include "cards/Indexing.h"
 #include "cards/ShelfMarkOpener.h"
+#include "shell/StoreNotice.h"
 #include "shell/UserPrompt.h"
 #include "shell/VarGlobal.h"
 #include "store/CatalogueConnection.h"
@@ -63,7 +64,7 @@ CatalogueConnection &CardEditorModel::connection() const
 
 void CardEditorModel::report(const QString &what, const StoreError &error) const
 {
-    m_vars.prompt().notice(what + QLatin1Char('\r') + error.message(), Titles::App, UserPrompt::Icon::Critical);
+    NoticeStoreError(m_vars.prompt(), what, error);
 }
 
 template <typename Body>
@@ -329,12 +330,23 @@ CardEditorModel::Leave CardEditorModel::SaveCardIfNeeded()
     }
     if (!CheckMandatoryFields())
         return Leave::Stay;
+    // The question comes before the transaction: the write lock is taken only
+    // for a card to write, and a file held by another program costs no answer.
+    const bool write
+        = NewCardMode
+          || (CardChanged() && m_vars.prompt().question(kSaveQuestion, Titles::App, UserPrompt::Icon::None));
+    if (!write && !TransactionOpen && !SubRecordsPending) {
+        SubInsertStarted = false;
+        refreshDeleteButton();
+        return Leave::MayLeave;
+    }
+    // Refused (the file held elsewhere), the card stays on screen as typed, to be saved again.
     if (!beginTransaction())
         return Leave::Stay;
     try {
         if (NewCardMode)
             newCard();
-        else if (CardChanged() && m_vars.prompt().question(kSaveQuestion, Titles::App, UserPrompt::Icon::None))
+        else if (write)
             WriteCard();
     } catch (const StoreError &e) {
         // The card stays on screen as typed; the user may correct it or Cancel.

@@ -1,6 +1,7 @@
 #include "cards/Indexing.h"
 
 #include "cards/FilingMark.h"
+#include "shell/StoreNotice.h"
 #include "shell/UserPrompt.h"
 #include "shell/VarGlobal.h"
 #include "store/CatalogueConnection.h"
@@ -203,8 +204,7 @@ void TermIndex::Aggiungi()
     } catch (const StoreError &e) {
         // The entry stays in the list whatever happened to the vocabulary: the
         // save writes no link for a term that has no row.
-        prompt.notice(QStringLiteral("Impossibile inserire il termine nel vocabolario.\r") + e.message(), Titles::App,
-                      UserPrompt::Icon::Critical);
+        NoticeStoreError(prompt, QStringLiteral("Impossibile inserire il termine nel vocabolario."), e);
     }
 }
 

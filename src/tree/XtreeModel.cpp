@@ -1,6 +1,7 @@
 #include "tree/XtreeModel.h"
 
 #include "shell/CardKind.h"
+#include "shell/StoreNotice.h"
 #include "shell/VarGlobal.h"
 #include "store/Recordset.h"
 
@@ -20,7 +21,12 @@ void XtreeModel::setDeleteCommands(bool enabled)
 void XtreeModel::Load()
 {
     m_vars.CurrentClassificationId = QStringLiteral("-1");
-    m_tree.LoadClassificationTree();
+    // A catalogue that cannot be read leaves the root alone, and the program running.
+    try {
+        m_tree.LoadClassificationTree();
+    } catch (const StoreError &e) {
+        NoticeStoreError(m_vars.prompt(), QStringLiteral("Impossibile leggere le classificazioni del catalogo."), e);
+    }
     if (m_tree.nodeCount() <= 1)
         setDeleteCommands(false);
     selectNode(m_tree.rootIndex());
@@ -72,8 +78,13 @@ void XtreeModel::LeftButtonReleased()
         return;
     const NodeKind k = m_tree.kind(m_selected);
     m_vars.commands().setButtonEnabled(MainCommands::EliminaClassificazione, k != NodeKind::Root);
-    if (k == NodeKind::Root)
-        m_vars.setStatusLabel(CatalogueCounts());
+    if (k == NodeKind::Root) {
+        try {
+            m_vars.setStatusLabel(CatalogueCounts());
+        } catch (const StoreError &e) {
+            NoticeStoreError(m_vars.prompt(), QStringLiteral("Impossibile contare le schede del catalogo."), e);
+        }
+    }
     if (!m_vars.SearchWindowOpen)
         return;
     // The kind of node decides, not its text: a classification that happens to

@@ -2,6 +2,7 @@
 
 #include "cards/Indexing.h"
 #include "cards/ShelfMarkOpener.h"
+#include "store/StoreError.h"
 
 #include <sqlite3.h>
 #include <QSignalSpy>
@@ -47,6 +48,9 @@ private slots:
     void refusedCommitOfADeletionBringsTheCardBack();
     void refusedRowDeletionKeepsTheLinks();
     void shelfMarkGoesToTheOpenerUnchanged();
+    void saveWaitsForAnotherProgram_data();
+    void saveWaitsForAnotherProgram();
+    void deleteWaitsForAnotherProgram();
 };
 
 namespace {
@@ -72,6 +76,24 @@ struct RecordingOpener : ShelfMarkOpener {
     {
         opened << shelfMark;
         return true;
+    }
+};
+
+// Another program on the same catalogue file: a connection of its own that
+// can hold the write lock, write a row of its own and let go.
+struct OtherProgram {
+    sqlite3 *db = nullptr;
+    explicit OtherProgram(const QString &path) { sqlite3_open(path.toUtf8().constData(), &db); }
+    ~OtherProgram() { sqlite3_close(db); }
+    bool exec(const char *sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+    bool holdWriteLock() { return exec("BEGIN IMMEDIATE"); }
+    // A card filed elsewhere (no text index involved), committed: the editor's
+    // connection must see the file as it is now when it tries again.
+    bool writeAndLetGo(qint32 classification)
+    {
+        const QByteArray sql
+            = "INSERT INTO Libri (IdClassificazione) VALUES (" + QByteArray::number(classification) + ")";
+        return exec(sql.constData()) && exec("COMMIT");
     }
 };
 
@@ -898,6 +920,99 @@ void TestCardEditorModel::shelfMarkGoesToTheOpenerUnchanged()
     QVERIFY(editor->OpenShelfMark());
     QCOMPARE(opener.opened, QStringList({"/archivio/Sala 2/scaffale; rm -rf ~", "  "}));
     QVERIFY(f.prompt.shown().empty());
+}
+
+void TestCardEditorModel::saveWaitsForAnotherProgram_data()
+{
+    QTest::addColumn<bool>("newCard");
+    QTest::addColumn<int>("action");
+    for (CardAction a : {CardAction::Next, CardAction::New, CardAction::Exit}) {
+        const QByteArray name = QByteArray::number(ToolbarPosition(a));
+        QTest::newRow(("new card, position " + name).constData()) << true << int(a);
+        QTest::newRow(("changed card, position " + name).constData()) << false << int(a);
+    }
+}
+
+// With another program holding the write lock, a save fails with the one
+// message, and the card stays on screen as typed; once the file is free, the
+// same action saves it.
+void TestCardEditorModel::saveWaitsForAnotherProgram()
+{
+    QFETCH(bool, newCard);
+    QFETCH(int, action);
+    CardFixture f;
+    f.catalogue.db.setBusyTimeout(20);
+    const qint32 a = f.book(f.storia, QStringLiteral("Primo"), QStringLiteral("Rossi"));
+    f.book(f.storia, QStringLiteral("Secondo"));
+    auto editor = f.open();
+    if (newCard) {
+        editor->New();
+        editor->setFieldText(QStringLiteral("Titolo"), QStringLiteral("Nuovo"));
+    }
+    editor->setFieldText(QStringLiteral("Resp"), QStringLiteral("Bianchi"));
+    const QString label = f.vars.statusLabel();
+
+    OtherProgram other(f.catalogue.path());
+    QVERIFY(other.holdWriteLock());
+    if (!newCard)
+        f.prompt.expectQuestion(SaveQuestion, Titles::App, UserPrompt::Icon::None, true);
+    f.prompt.expectNotice(CatalogueBusyMessage, Titles::App, UserPrompt::Icon::Exclamation);
+    editor->runAction(CardAction(action));
+    QVERIFY(f.prompt.scriptDone());
+    QVERIFY(editor->isOpen());
+    QCOMPARE(editor->NewCardMode, newCard);
+    QCOMPARE(editor->fieldText(QStringLiteral("Resp")), QStringLiteral("Bianchi"));
+    QCOMPARE(editor->fieldText(QStringLiteral("Titolo")), newCard ? QStringLiteral("Nuovo") : QStringLiteral("Primo"));
+    QCOMPARE(editor->AbsolutePosition(), 1);
+    QCOMPARE(f.vars.statusLabel(), label);
+    QVERIFY(!f.catalogue.db.inTransaction());
+
+    QVERIFY(other.writeAndLetGo(f.arte));
+    if (!newCard)
+        f.prompt.expectQuestion(SaveQuestion, Titles::App, UserPrompt::Icon::None, true);
+    editor->runAction(CardAction(action));
+    QVERIFY(f.prompt.scriptDone());
+    QVERIFY(!f.catalogue.db.inTransaction());
+    QCOMPARE(editor->isOpen(), CardAction(action) != CardAction::Exit);
+    if (newCard)
+        QCOMPARE(f.count(QStringLiteral("Libri WHERE Titolo='Nuovo' AND Resp='Bianchi'")), 1);
+    else
+        QCOMPARE(f.text(QStringLiteral("SELECT Resp FROM Libri WHERE IdLibro=%1").arg(a)), QStringLiteral("Bianchi"));
+    QCOMPARE(f.count(QStringLiteral("Libri")), newCard ? 4 : 3);
+}
+
+void TestCardEditorModel::deleteWaitsForAnotherProgram()
+{
+    CardFixture f;
+    f.catalogue.db.setBusyTimeout(20);
+    const qint32 a = f.book(f.storia, QStringLiteral("Primo"));
+    const qint32 b = f.book(f.storia, QStringLiteral("Secondo"));
+    auto editor = f.open();
+    editor->setFieldText(QStringLiteral("Resp"), QStringLiteral("Bianchi"));
+
+    OtherProgram other(f.catalogue.path());
+    QVERIFY(other.holdWriteLock());
+    // Answering No needs nothing of the file: the move goes on.
+    f.prompt.expectQuestion(SaveQuestion, Titles::App, UserPrompt::Icon::None, false);
+    editor->Next();
+    QCOMPARE(editor->idText(), QString::number(b));
+    f.prompt.expectQuestion(DeleteQuestion, Titles::Info, UserPrompt::Icon::Information, true);
+    f.prompt.expectNotice(CatalogueBusyMessage, Titles::App, UserPrompt::Icon::Exclamation);
+    editor->Delete();
+    QVERIFY(f.prompt.scriptDone());
+    QVERIFY(!editor->DeletionPending);
+    QCOMPARE(editor->idText(), QString::number(b));
+    QCOMPARE(editor->RecordCount(), 2);
+
+    QVERIFY(other.writeAndLetGo(f.arte));
+    f.prompt.expectQuestion(DeleteQuestion, Titles::Info, UserPrompt::Icon::Information, true);
+    editor->Delete();
+    QVERIFY(f.prompt.scriptDone());
+    QVERIFY(editor->DeletionPending);
+    QCOMPARE(editor->idText(), QString::number(a));
+    QVERIFY(editor->Exit());
+    QCOMPARE(f.count(QStringLiteral("Libri WHERE IdLibro=%1").arg(b)), 0);
+    QCOMPARE(f.text(QStringLiteral("SELECT Resp FROM Libri WHERE IdLibro=%1").arg(a)), QString());
 }
 
 QTEST_GUILESS_MAIN(TestCardEditorModel)

@@ -42,6 +42,8 @@ private slots:
     void searchScopeFollowsClicks();
     void noSearchScopeWhileSearchWindowClosed();
     void deleteSelectedSelectsParent();
+    void unreadableTreeIsReported();
+    void refusedCountsAreReported();
 };
 
 void TestXtreeModel::loadSetsWholeCatalogueScope_data()
@@ -307,6 +309,39 @@ void TestXtreeModel::deleteSelectedSelectsParent()
     QVERIFY(f.pane.DeleteSelectedClassification());
     QCOMPARE(f.pane.selectedNode(), f.tree().indexOfKey("ICL20"));
     QVERIFY(f.prompt.scriptDone());
+}
+
+// A store error in the load or a click is told and the program goes on.
+void TestXtreeModel::unreadableTreeIsReported()
+{
+    Fixture f;
+    addClass(f.c, "Arte");
+    f.c.db.execute(QStringLiteral("CREATE TABLE Vecchia AS SELECT * FROM Classificazione"));
+    f.c.db.execute(QStringLiteral("DROP TABLE Classificazione"));
+    f.prompt.expectNotice(QStringLiteral("Impossibile leggere le classificazioni del catalogo.\r"
+                                         "no such table: Classificazione"),
+                          Titles::App, UserPrompt::Icon::Critical);
+    f.pane.Load();
+    QVERIFY(f.prompt.scriptDone());
+    QCOMPARE(f.tree().nodeCount(), 1);
+    QCOMPARE(f.pane.selectedNode(), f.tree().rootIndex());
+    QVERIFY(!f.commands().buttonEnabled(MainCommands::EliminaClassificazione));
+}
+
+void TestXtreeModel::refusedCountsAreReported()
+{
+    Fixture f;
+    addClass(f.c, "Arte");
+    f.pane.Load();
+    f.vars.setStatusLabel(QStringLiteral("prima"));
+    f.c.db.execute(QStringLiteral("DROP TABLE Nbm"));
+    f.select(ClassificationTreeModel::RootKey);
+    f.prompt.expectNotice(QStringLiteral("Impossibile contare le schede del catalogo.\rno such table: Nbm"),
+                          Titles::App, UserPrompt::Icon::Critical);
+    f.pane.LeftButtonReleased();
+    QVERIFY(f.prompt.scriptDone());
+    QCOMPARE(f.vars.statusLabel(), QStringLiteral("prima"));
+    QVERIFY(!f.commands().buttonEnabled(MainCommands::EliminaClassificazione));
 }
 
 QTEST_MAIN(TestXtreeModel)
