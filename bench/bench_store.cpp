@@ -59,3 +59,50 @@ void BM_RawWalk(benchmark::State &state)
 BENCHMARK(BM_RawWalk)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+// Opening the catalogue as the program does at start: the file checks, the
+// sort keys compared with the collator's, the connection's own triggers.
+void BM_CatalogueOpen(benchmark::State &state)
+{
+    const QString path = CachedCatalogue(CatalogueParams::full());
+    {
+        CatalogueConnection first;  // brings an older file up to date once, outside the timing
+        first.open(path);
+    }
+    for (auto _ : state) {
+        CatalogueConnection db;
+        db.open(path);
+        benchmark::DoNotOptimize(db.isOpen());
+    }
+}
+BENCHMARK(BM_CatalogueOpen)->Unit(benchmark::kMillisecond);
+
+qint64 countLike(benchmark::State &state, const QString &pattern)
+{
+    CatalogueConnection db;
+    db.open(CachedCatalogue(CatalogueParams::full()));
+    const QString sql = QStringLiteral("SELECT count(*) FROM Libri WHERE TitoloRIC LIKE ?1");
+    qint64 hits = 0;
+    for (auto _ : state)
+        hits = db.queryValue(sql, {pattern}).toLongLong();
+    state.counters["hits"] = double(hits);
+    return hits;
+}
+
+void BM_LikeSimple(benchmark::State &state)
+{
+    countLike(state, QStringLiteral("%storia%"));
+}
+BENCHMARK(BM_LikeSimple)->Unit(benchmark::kMillisecond);
+
+// Ten pieces, the first nine found in many titles and the last in none: a
+// backtracking matcher retries every split of the title before giving up.
+void BM_LikeManyWildcards(benchmark::State &state)
+{
+    countLike(state, QStringLiteral("%a%e%i%o%a%e%i%o%a%qz%"));
+}
+BENCHMARK(BM_LikeManyWildcards)->Unit(benchmark::kMillisecond);
+
+}  // namespace

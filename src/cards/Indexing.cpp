@@ -6,6 +6,7 @@
 #include "shell/VarGlobal.h"
 #include "store/CatalogueConnection.h"
 #include "store/Recordset.h"
+#include "store/Schema.h"
 #include "store/StoreError.h"
 #include "store/TextCollation.h"
 
@@ -52,8 +53,9 @@ QString checkedName(const QString &name)
 
 qint32 findTermId(CatalogueConnection &connection, const VocabularyText &v, const QString &text)
 {
-    const QVariant id = connection.queryValue(
-        QStringLiteral("SELECT %1 FROM %2 WHERE Descrizione=?1").arg(v.idColumn, v.table), {TrimBlanks(text)});
+    const QVariant id = connection.queryValue(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                                                  .arg(v.idColumn, v.table, KeyedEquals(QStringLiteral("Descrizione"))),
+                                              {TrimBlanks(text)});
     return id.isValid() ? qint32(id.toLongLong()) : 0;
 }
 

@@ -1,11 +1,15 @@
 #include "store/CatalogueConnection.h"
 
 #include "store/Schema.h"
+#include "store/SqlLiteral.h"
 #include "store/Statement.h"
 #include "store/StoreError.h"
 #include "store/TextCollation.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -63,19 +67,15 @@ void CatalogueConnection::open(const QString &path)
             throw CatalogueOpenError(CatalogueOpenError::Reason::ReadOnly,
                                      refusal(path, QStringLiteral("il file o la sua cartella sono in sola lettura")));
     }
+    lockAgainstOtherPrograms();
 
     // One thread uses the connection: the engine need not lock around every call.
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (exists ? 0 : SQLITE_OPEN_CREATE);
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr) != SQLITE_OK) {
-        const QString why = QString::fromUtf8(sqlite3_errmsg(m_db));
-        sqlite3_close(m_db);
-        m_db = nullptr;
-        throw CatalogueOpenError(
-            exists ? CatalogueOpenError::Reason::Damaged : CatalogueOpenError::Reason::CannotCreate,
-            refusal(path, why));
-    }
     try {
-        m_collation = std::make_unique<TextCollation>();
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr) != SQLITE_OK)
+            throw CatalogueOpenError(
+                exists ? CatalogueOpenError::Reason::Damaged : CatalogueOpenError::Reason::CannotCreate,
+                refusal(path, QString::fromUtf8(sqlite3_errmsg(m_db))));
         configure();
         if (exists) {
             // Until the file is known to be a catalogue nothing may be written to
@@ -83,27 +83,75 @@ void CatalogueConnection::open(const QString &path)
             sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
             checkExistingCatalogue();
             sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-            // Indexes built by another tool used SQLite's own NOCASE; put them in our order.
-            execute(QStringLiteral("REINDEX NOCASE"));
+            try {
+                bringSortKeysUpToDate();
+            } catch (const CatalogueBusyError &) {
+                throw CatalogueOpenError(CatalogueOpenError::Reason::InUse,
+                                         QStringLiteral("Il catalogo \"%1\" è in uso da un altro programma: "
+                                                        "attendere che lo rilasci e riprovare.")
+                                             .arg(QDir::toNativeSeparators(path)));
+            }
         } else {
             Transaction t(*this);
             for (const QString &statement : CatalogueSchemaStatements())
                 execute(statement);
             t.commit();
         }
-        // A write-ahead log makes a commit cost no disk flush: a card is saved in
-        // well under a millisecond instead of waiting for the disk three times.
-        // After a crash the file is still whole; at worst the last saves are lost
-        // on a power cut. The log is folded back into the file when it closes.
+        keepSortKeysAndIdsInStep();
+        // A write-ahead log: a commit costs one disk flush instead of three and
+        // readers never wait for the writer. FULL flushes the log at every
+        // commit, so a save the user was told about survives a power cut.
+        // The log is folded back into the file when it closes.
         execute(QStringLiteral("PRAGMA journal_mode=WAL"));
-        execute(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        execute(QStringLiteral("PRAGMA synchronous=FULL"));
     } catch (...) {
-        sqlite3_close(m_db);
-        m_db = nullptr;
-        m_collation.reset();
+        // A refused file is left as it was found, with nothing new beside it.
+        if (m_createdLockFile)
+            QFile::remove(m_path + QStringLiteral(".lock"));
+        closeHandle();
         if (!exists)
             QFile::remove(path);
         throw;
+    }
+}
+
+void CatalogueConnection::lockAgainstOtherPrograms()
+{
+    // The system drops the lock with the process, however it ends: a program
+    // that died leaves nothing to clean up by hand. The file itself stays, so
+    // that two programs starting together cannot lock two different files.
+    const QByteArray lockPath = QFile::encodeName(m_path + QStringLiteral(".lock"));
+    m_lockFd = ::open(lockPath.constData(), O_RDWR | O_CLOEXEC);
+    m_createdLockFile = m_lockFd < 0;
+    if (m_createdLockFile)
+        m_lockFd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (m_lockFd < 0)
+        throw CatalogueOpenError(
+            CatalogueOpenError::Reason::ReadOnly,
+            refusal(m_path, QStringLiteral("impossibile creare il file di blocco accanto al catalogo")));
+    if (::flock(m_lockFd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(m_lockFd);
+        m_lockFd = -1;
+        throw CatalogueOpenError(
+            CatalogueOpenError::Reason::OpenElsewhere,
+            QStringLiteral("Il catalogo \"%1\" è già aperto in un altro Lorvane. Chiudere l'altro Lorvane e riprovare.")
+                .arg(QDir::toNativeSeparators(m_path)));
+    }
+}
+
+void CatalogueConnection::closeHandle()
+{
+    m_statements.reset();
+    if (m_db && sqlite3_close(m_db) != SQLITE_OK) {
+        // A recordset still holds a statement: the engine closes the file as
+        // soon as it lets go (and drops the collation with it).
+        sqlite3_close_v2(m_db);
+    }
+    m_db = nullptr;
+    m_collation = nullptr;
+    if (m_lockFd >= 0) {
+        ::close(m_lockFd);
+        m_lockFd = -1;
     }
 }
 
@@ -119,7 +167,7 @@ void CatalogueConnection::configure()
     sqlite3_rollback_hook(
         m_db, [](void *self) { ++static_cast<CatalogueConnection *>(self)->m_unseenChanges; }, this);
     sqlite3_exec(m_db, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
-    m_collation->registerOn(m_db);
+    m_collation = TextCollation::registerOn(m_db);
 }
 
 void CatalogueConnection::checkExistingCatalogue()
@@ -168,18 +216,91 @@ void CatalogueConnection::checkExistingCatalogue()
                     QStringLiteral("il file non è un catalogo di Lorvane (mancano %1)").arg(missing.join(", "))));
 }
 
+void CatalogueConnection::bringSortKeysUpToDate()
+{
+    // What needs writing is found first: a catalogue already in step opens
+    // without taking the write lock, even while another program holds it.
+    QStringList statements;
+    {
+        // An index on a NOCASE column (an earlier version's, or another tool's)
+        // would be ordered one way by SQLite's programs and another by this one.
+        Statement indexes(m_db,
+                          QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND sql IS NOT NULL"));
+        while (indexes.step()) {
+            const QString name = indexes.text(0);
+            Statement info(m_db, QStringLiteral("SELECT count(*) FROM pragma_index_xinfo(?1) "
+                                                "WHERE key=1 AND upper(coll)='NOCASE'"));
+            info.bind(1, name);
+            if (info.step() && sqlite3_column_int(info.get(), 0) > 0)
+                statements
+                    << QStringLiteral("DROP INDEX \"%1\"").arg(QString(name).replace('"', QStringLiteral("\"\"")));
+        }
+    }
+    for (const SchemaTable &t : CatalogueSchema()) {
+        for (const QString &column : t.keyedColumns) {
+            const QString key = SortKeyColumn(column);
+            Statement has(m_db,
+                          QStringLiteral("SELECT count(*) FROM pragma_table_info(?1) WHERE lower(name)=lower(?2)"));
+            has.bind(1, t.name);
+            has.bind(2, key);
+            if (has.step() && sqlite3_column_int(has.get(), 0) == 0) {
+                statements << SortKeyColumnStatements(t.name, column);
+                statements << QStringLiteral("UPDATE %1 SET %2=lorvane_sortkey(%3)").arg(t.name, key, column);
+                continue;
+            }
+            // Keys go stale when another program wrote the text, or when the
+            // collator's rules changed with a new ICU: both show as a key that
+            // differs from the one made now.
+            Statement rows(m_db, QStringLiteral("SELECT rowid, %1, %2 FROM %3").arg(column, key, t.name));
+            while (rows.step()) {
+                const QByteArray made = m_collation->sortKey(rows.text(1));
+                const auto *stored = static_cast<const char *>(sqlite3_column_blob(rows.get(), 2));
+                const int storedSize = sqlite3_column_bytes(rows.get(), 2);
+                if (sqlite3_column_type(rows.get(), 2) == SQLITE_NULL || storedSize != made.size()
+                    || memcmp(stored, made.constData(), size_t(storedSize)) != 0)
+                    statements << QStringLiteral("UPDATE %1 SET %2=lorvane_sortkey(%3) WHERE rowid=%4")
+                                      .arg(t.name, key, column)
+                                      .arg(sqlite3_column_int64(rows.get(), 0));
+            }
+        }
+    }
+    if (statements.isEmpty())
+        return;
+    Transaction t(*this);
+    for (const QString &statement : statements)
+        execute(statement);
+    t.commit();
+}
+
+void CatalogueConnection::keepSortKeysAndIdsInStep()
+{
+    // Triggers of this connection only (TEMP): the file holds nothing that
+    // needs the program's functions, so every SQLite tool can still write it.
+    for (const SchemaTable &t : CatalogueSchema()) {
+        for (const QString &column : t.keyedColumns) {
+            const QString key = SortKeyColumn(column);
+            for (const QString &event : {QStringLiteral("INSERT"), QStringLiteral("UPDATE OF ") + column})
+                execute(QStringLiteral("CREATE TEMP TRIGGER %1_%2_%3 AFTER %4 ON main.%1 BEGIN "
+                                       "UPDATE %1 SET %2=lorvane_sortkey(NEW.%5) WHERE rowid=NEW.rowid; END")
+                            .arg(t.name, key, event.section(' ', 0, 0), event, column));
+        }
+        if (!t.idColumn.isEmpty())
+            execute(QStringLiteral("CREATE TEMP TRIGGER %1_limite AFTER INSERT ON main.%1 WHEN NEW.rowid > %2 "
+                                   "BEGIN SELECT RAISE(ABORT, %3); END")
+                        .arg(t.name)
+                        .arg(MaxRecordId)
+                        .arg(SqlText(IdLimitMessage(t.name))));
+    }
+}
+
 void CatalogueConnection::close()
 {
-    if (!m_db)
+    if (!m_db && m_lockFd < 0)
         return;
-    if (m_inTransaction) {
+    if (m_db && m_inTransaction)
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        m_inTransaction = false;
-    }
-    m_statements.reset();
-    sqlite3_close_v2(m_db);
-    m_db = nullptr;
-    m_collation.reset();
+    m_inTransaction = false;
+    closeHandle();
 }
 
 void CatalogueConnection::fail(const QString &what) const

@@ -21,7 +21,8 @@ public:
 
     // Opens the catalogue at path, creating it with the empty schema when the
     // file does not exist. A file that exists but is not a usable catalogue is
-    // refused with CatalogueOpenError and is not written to.
+    // refused with CatalogueOpenError and is not written to; so is a catalogue
+    // another Lorvane has open (a lock file beside it, path + ".lock").
     void open(const QString &path);
     void close();
     bool isOpen() const { return m_db != nullptr; }
@@ -63,15 +64,21 @@ public:
 private:
     class Statement &cached(const QString &sql);
     void configure();
+    void lockAgainstOtherPrograms();
+    void closeHandle();
     void checkExistingCatalogue();
+    void bringSortKeysUpToDate();
+    void keepSortKeysAndIdsInStep();
     void fail(const QString &what) const;
 
     sqlite3 *m_db = nullptr;
     QString m_path;
     bool m_inTransaction = false;
     int m_busyTimeout = 5000;
-    qint64 m_unseenChanges = 0;  // changes the engine's counter does not show
-    std::unique_ptr<TextCollation> m_collation;
+    qint64 m_unseenChanges = 0;                  // changes the engine's counter does not show
+    const TextCollation *m_collation = nullptr;  // owned by the engine's connection
+    int m_lockFd = -1;
+    bool m_createdLockFile = false;
     // Statements run again and again (look-ups, link writes) are prepared once.
     std::unique_ptr<struct StatementCache> m_statements;
 };

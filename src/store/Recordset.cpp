@@ -1,5 +1,7 @@
 #include "store/Recordset.h"
 
+#include "store/Schema.h"
+
 #include "store/CatalogueConnection.h"
 #include "store/Statement.h"
 #include "store/StoreError.h"
@@ -359,6 +361,8 @@ struct Recordset::Impl {
     qint64 reserveId() const
     {
         const qint64 id = predictedId();
+        if (id > MaxRecordId)
+            throw StoreError(IdLimitMessage(table));
         Statement seq(db, QStringLiteral("SELECT name FROM sqlite_master WHERE name='sqlite_sequence'"));
         if (seq.step()) {
             connection.execute(QStringLiteral("UPDATE sqlite_sequence SET seq=?1 WHERE name=?2 COLLATE NOCASE"),

@@ -20,7 +20,7 @@ SchemaTable link(const QString &name, const QString &owner, const QString &other
 const std::vector<SchemaTable> &CatalogueSchema()
 {
     static const std::vector<SchemaTable> tables = {
-        {"Classificazione", "IdClassificazione", {"IdGenitore"}, {0}, {"Descrizione"}, {"IdGenitore", "Descrizione"}},
+        {"Classificazione", "IdClassificazione", {"IdGenitore"}, {0}, {"Descrizione"}, {"IdGenitore"}, {"Descrizione"}},
         card("Libri", "IdLibro",
              {"Titolo",          "TitoloRIC", "TitoloStampa", "ComplementoTitolo", "TitoloParallelo", "Resp",
               "Edizione",        "LuogoPub",  "AnnoPub",      "Editore",           "Descrizione",     "Serie",
@@ -48,8 +48,8 @@ const std::vector<SchemaTable> &CatalogueSchema()
          {},
          {"Autore", "Intestazione", "Titolo", "DataPub", "Consistenza", "Soggetti", "Abstract", "Note"},
          {}},
-        {"Descrittori", "IDDescrittore", {}, {}, {"Descrizione"}, {"Descrizione"}},
-        {"Thesaurus", "IDThesaurus", {}, {}, {"Descrizione"}, {"Descrizione"}},
+        {"Descrittori", "IDDescrittore", {}, {}, {"Descrizione"}, {}, {"Descrizione"}},
+        {"Thesaurus", "IDThesaurus", {}, {}, {"Descrizione"}, {}, {"Descrizione"}},
         link("Libri_Descrittori", "IdLibro", "IDDescrittore"),
         link("Libri_Thesaurus", "IdLibro", "IDThesaurus"),
         link("Riviste_Descrittori", "IdRivista", "IDDescrittore"),
@@ -67,6 +67,13 @@ const std::vector<SchemaTable> &CatalogueSchema()
     return tables;
 }
 
+QStringList SortKeyColumnStatements(const QString &table, const QString &column)
+{
+    const QString key = SortKeyColumn(column);
+    return {QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 BLOB").arg(table, key),
+            QStringLiteral("CREATE INDEX %1_%2 ON %1 (%2)").arg(table, key)};
+}
+
 QStringList CatalogueSchemaStatements()
 {
     QStringList out;
@@ -79,8 +86,13 @@ QStringList CatalogueSchemaStatements()
         for (const QString &c : t.textColumns)
             cols << c + " TEXT NOT NULL DEFAULT '' COLLATE NOCASE";
         out << QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, cols.join(", "));
+        // No index may be built on a NOCASE text column: the program compares
+        // those its own way, and other SQLite programs would then read the
+        // index as damaged. Sort keys carry the indexed look-ups instead.
         for (const QString &c : t.indexes)
             out << QStringLiteral("CREATE INDEX %1_%2 ON %1 (%2)").arg(t.name, c);
+        for (const QString &c : t.keyedColumns)
+            out << SortKeyColumnStatements(t.name, c);
     }
     return out;
 }

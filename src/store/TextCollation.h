@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 struct sqlite3;
@@ -7,8 +8,15 @@ struct UCollator;
 
 // Text comparison for the catalogue: letter case ignored across Unicode
 // ("Età" = "ETÀ"), accents kept ("Età" ≠ "Eta"), Italian order (accented
-// letters beside their base letters). Registered on the connection as the
-// NOCASE collation that the schema declares, and as like().
+// letters beside their base letters).
+//
+// On the program's own connection it takes the place of NOCASE, the collation
+// the schema declares, so that every statement compares and sorts the Italian
+// way; and it gives like() and lorvane_sortkey(). Nothing stored in the file may
+// be ordered by it: other SQLite programs read the file with SQLite's own
+// NOCASE, so no index of the catalogue is built on a NOCASE column. Where a
+// look-up must be fast, the store keeps a sort key column (a BLOB whose
+// byte order is the Italian order) with an ordinary index.
 class TextCollation {
 public:
     TextCollation();
@@ -16,13 +24,22 @@ public:
     TextCollation(const TextCollation &) = delete;
     TextCollation &operator=(const TextCollation &) = delete;
 
-    void registerOn(sqlite3 *db);
+    // Registers the collation and the functions on db. The connection owns the
+    // object from then on and deletes it when it finally closes.
+    static const TextCollation *registerOn(sqlite3 *db);
 
     // <0, 0, >0 like strcmp; 0 exactly when the texts are equal ignoring case.
     int compare(const char *a, int lenA, const char *b, int lenB) const;
     int compare(const QString &a, const QString &b) const;
 
+    // The key whose byte order (memcmp) is the Italian order; equal keys for
+    // texts that differ in letter case only.
+    QByteArray sortKey(const QString &text) const;
+    // Names the collator's rules; keys made under another version must be made anew.
+    QString version() const;
+
     // SQL LIKE with % and _ (and an optional escape character), ignoring case.
+    // Time proportional to text × pattern at worst, whatever the pattern.
     static bool like(const QString &pattern, const QString &text, QChar escape = QChar());
 
 private:

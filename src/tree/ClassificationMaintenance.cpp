@@ -4,6 +4,7 @@
 #include "shell/VarGlobal.h"
 #include "store/CatalogueConnection.h"
 #include "store/Recordset.h"
+#include "store/Schema.h"
 #include "store/SqlLiteral.h"
 #include "store/StoreError.h"
 #include "store/Values.h"
@@ -55,8 +56,10 @@ QModelIndex ClassificationMaintenance::InsertClassification(const QModelIndex &p
     CatalogueConnection &db = m_vars.connection();
     const QPersistentModelIndex parent(parentNode);
     try {
-        if (OpenRecordset(db, QStringLiteral("SELECT * FROM Classificazione WHERE Descrizione=") + SqlText(name))
-                ->RecordCount()
+        if (db.queryValue(QStringLiteral("SELECT count(*) FROM Classificazione WHERE ")
+                              + KeyedEquals(QStringLiteral("Descrizione")),
+                          {name})
+                .toInt()
             > 0) {
             prompt.notice(AlreadyPresent, Titles::App, UserPrompt::Icon::None);
             return {};

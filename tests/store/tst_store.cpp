@@ -1,12 +1,20 @@
 #include "TempCatalogue.h"
 #include "store/CatalogueConnection.h"
 #include "store/Recordset.h"
+#include "store/Schema.h"
 #include "store/SqlLiteral.h"
 #include "store/StoreError.h"
+#include "store/TextCollation.h"
 
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QtTest>
 
 namespace {
@@ -31,6 +39,51 @@ void addDescriptors(CatalogueConnection &db, const QStringList &texts)
     for (const QString &t : texts)
         db.execute(QStringLiteral("INSERT INTO Descrittori (Descrizione) VALUES (?1)"), {t});
 }
+
+}  // namespace
+
+namespace {
+
+// Another program on the same file: SQLite as any tool has it, nothing of ours registered.
+struct OtherProgram {
+    sqlite3 *db = nullptr;
+    explicit OtherProgram(const QString &path) { sqlite3_open(path.toUtf8().constData(), &db); }
+    ~OtherProgram() { sqlite3_close(db); }
+    QString run(const QString &sql)
+    {
+        char *error = nullptr;
+        QString firstValue;
+        sqlite3_exec(
+            db, sql.toUtf8().constData(),
+            [](void *out, int, char **values, char **) {
+                if (static_cast<QString *>(out)->isEmpty() && values[0])
+                    *static_cast<QString *>(out) = QString::fromUtf8(values[0]);
+                return 0;
+            },
+            &firstValue, &error);
+        if (error) {
+            const QString message = QString::fromUtf8(error);
+            sqlite3_free(error);
+            return QStringLiteral("error: ") + message;
+        }
+        return firstValue;
+    }
+};
+
+int openDescriptorsOf(const QString &path)
+{
+    // Descriptors this process holds on the file (the catalogue or its log).
+    int count = 0;
+    const QString target = QFileInfo(path).canonicalFilePath();
+    for (const QFileInfo &fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files)) {
+        const QString linked = fd.symLinkTarget();
+        if (!target.isEmpty() && linked.startsWith(target) && !linked.endsWith(QStringLiteral(".lock")))
+            ++count;
+    }
+    return count;
+}
+
+const QStringList kAccented = {"Zeta", "Èrcole", "eroi", "Àrea", "arte", "école", "ÉCOLE normale", "Città", "città"};
 
 }  // namespace
 
@@ -59,13 +112,22 @@ private slots:
     void refusesFilesThatAreNotCatalogues_data();
     void refusesFilesThatAreNotCatalogues();
     void refusedFileKeepsTheLogItCameWith();
-    void indexesWrittenByAnotherToolAreRebuilt();
+    void fileStaysTrustedByOtherPrograms();
+    void rowsOfOtherProgramsAreFoundAndOrderedLikeOurs();
+    void catalogueOfTheEarlierVersionIsBroughtUpToDate();
+    void anotherProgramHoldingTheFile();
+    void startWhileAnotherProgramHoldsTheFile();
+    void oneLorvaneAtATime();
+    void idsStayWithin32Bits();
+    void likeAgreesWithAPlainMatcher();
 };
 
 void TestStore::newFileHasSchemaAndDefaults()
 {
     TempCatalogue c;
     QVERIFY(QFile::exists(c.path()));
+    // A save the user was told about survives a power cut.
+    QCOMPARE(c.scalar(QStringLiteral("PRAGMA synchronous")), 2);
 
     auto cls = OpenRecordset(c.db, QStringLiteral("Classificazione"));
     QCOMPARE(cls->RecordCount(), 0);
@@ -502,6 +564,7 @@ void TestStore::refusesFilesThatAreNotCatalogues()
         QVERIFY(e.message().startsWith(QStringLiteral("Impossibile aprire il catalogo")));
     }
     QVERIFY(!db.isOpen());
+    QCOMPARE(openDescriptorsOf(path), 0);
     QCOMPARE(fileHash(path), before);
     QVERIFY(!QFile::exists(path + QStringLiteral("-journal")));
 }
@@ -528,32 +591,262 @@ void TestStore::refusedFileKeepsTheLogItCameWith()
     QCOMPARE(fileHash(log), logBefore);
 }
 
-void TestStore::indexesWrittenByAnotherToolAreRebuilt()
+void TestStore::fileStaysTrustedByOtherPrograms()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("lorvane.mdb"));
     {
         CatalogueConnection db;
         db.open(path);
+        addDescriptors(db, kAccented);
+        auto cls = OpenRecordset(db, QStringLiteral("Classificazione"));
+        for (const QString &name : kAccented) {
+            cls->AddNew();
+            cls->setField(QStringLiteral("Descrizione"), name);
+            cls->Update();
+        }
+        db.execute(QStringLiteral("UPDATE Classificazione SET Descrizione='ÀRea bis' WHERE Descrizione='arte'"));
+        db.execute(
+            QStringLiteral("INSERT INTO Thesaurus (Descrizione) VALUES ('Ὀδύσσεια'), ('ΟΔΎΣΣΕΙΑ b'), ('Ärger')"));
     }
-    // Another SQLite tool orders the NOCASE index by its own, ASCII-only rule.
-    sqlite3 *raw = nullptr;
-    QCOMPARE(sqlite3_open(path.toUtf8().constData(), &raw), SQLITE_OK);
-    for (const char *t : {"ÉTAT", "état civile", "Èra", "eco", "Zeta", "àbaco", "Ábside", "b"})
-        sqlite3_exec(raw,
-                     QStringLiteral("INSERT INTO Descrittori (Descrizione) VALUES ('%1')")
-                         .arg(QString::fromUtf8(t))
-                         .toUtf8()
-                         .constData(),
-                     nullptr, nullptr, nullptr);
-    sqlite3_close(raw);
+    OtherProgram other(path);
+    QCOMPARE(other.run(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    // Nothing in the file asks for a collation or function the other program lacks.
+    QCOMPARE(other.run(QStringLiteral("INSERT INTO Descrittori (Descrizione) VALUES ('nuovo');"
+                                      "UPDATE Classificazione SET Descrizione='Zèta' WHERE Descrizione='Zeta';"
+                                      "SELECT count(*) FROM Descrittori")),
+             QString::number(kAccented.size() + 1));
+    QCOMPARE(other.run(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+}
 
+void TestStore::rowsOfOtherProgramsAreFoundAndOrderedLikeOurs()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lorvane.mdb"));
+    {
+        CatalogueConnection db;
+        db.open(path);
+        addDescriptors(db, {"vecchio nome", "eroi"});
+    }
+    {
+        OtherProgram other(path);
+        for (const char *t : {"ÉTAT", "Èra", "eco", "Zeta", "àbaco", "Ábside", "b"})
+            other.run(QStringLiteral("INSERT INTO Descrittori (Descrizione) VALUES ('%1')").arg(QString::fromUtf8(t)));
+        other.run(QStringLiteral("UPDATE Descrittori SET Descrizione='Nome nuovo' WHERE Descrizione='vecchio nome'"));
+        // A collator of another ICU version made other keys: they must be made anew.
+        other.run(QStringLiteral("UPDATE Descrittori SET DescrizioneChiave=x'01' WHERE Descrizione='eroi'"));
+    }
     CatalogueConnection db;
     db.open(path);
-    auto check = OpenRecordset(db, QStringLiteral("PRAGMA integrity_check"));
-    QCOMPARE(check->text(0), QStringLiteral("ok"));
-    QCOMPARE(db.queryValue(QStringLiteral("SELECT count(*) FROM Descrittori WHERE Descrizione='état'")).toInt(), 1);
-    QCOMPARE(db.queryValue(QStringLiteral("SELECT count(*) FROM Descrittori WHERE Descrizione='ÀBACO'")).toInt(), 1);
+    const QString keyed = QStringLiteral("SELECT count(*) FROM Descrittori WHERE ") + KeyedEquals("Descrizione");
+    for (const char *t : {"état", "ÀBACO", "NOME NUOVO", "Eroi", "ÈRA"})
+        QVERIFY2(db.queryValue(keyed, {QString::fromUtf8(t)}).toInt() == 1, t);
+    for (const char *t : {"vecchio nome", "etat", "Era"})
+        QVERIFY2(db.queryValue(keyed, {QString::fromUtf8(t)}).toInt() == 0, t);
+    const QStringList byKey
+        = column(db, QStringLiteral("SELECT Descrizione FROM Descrittori ORDER BY DescrizioneChiave"));
+    const QStringList byName = column(db, QStringLiteral("SELECT Descrizione FROM Descrittori ORDER BY Descrizione"));
+    QCOMPARE(byKey, (QStringList{"àbaco", "Ábside", "b", "eco", "Èra", "eroi", "ÉTAT", "Nome nuovo", "Zeta"}));
+    QCOMPARE(byName, byKey);
+    QCOMPARE(OpenRecordset(db, QStringLiteral("PRAGMA integrity_check"))->text(0), QStringLiteral("ok"));
+}
+
+void TestStore::catalogueOfTheEarlierVersionIsBroughtUpToDate()
+{
+    // A catalogue written before sort keys: an index on the NOCASE column, in
+    // the program's order, which other programs read as damaged.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lorvane.mdb"));
+    {
+        CatalogueConnection db;
+        db.open(path);
+    }
+    {
+        OtherProgram other(path);
+        other.run(
+            QStringLiteral("DROP INDEX Descrittori_DescrizioneChiave;"
+                           "ALTER TABLE Descrittori DROP COLUMN DescrizioneChiave;"
+                           "CREATE INDEX Descrittori_Descrizione ON Descrittori (Descrizione);"
+                           "INSERT INTO Descrittori (Descrizione) VALUES ('Èrcole'), ('eroi'), ('Zeta');"));
+    }
+    {
+        CatalogueConnection db;
+        db.open(path);
+        QCOMPARE(db.queryValue(QStringLiteral("SELECT count(*) FROM Descrittori WHERE ") + KeyedEquals("Descrizione"),
+                               {QStringLiteral("ÈRCOLE")})
+                     .toInt(),
+                 1);
+        addDescriptors(db, {"Àrea", "école"});
+    }
+    OtherProgram other(path);
+    QCOMPARE(other.run(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name='Descrittori_Descrizione'")),
+             QStringLiteral("0"));
+    QCOMPARE(other.run(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+}
+
+void TestStore::anotherProgramHoldingTheFile()
+{
+    TempCatalogue c;
+    c.db.setBusyTimeout(100);
+    addDescriptors(c.db, {"primo"});
+    OtherProgram other(c.path());
+    QCOMPARE(other.run(QStringLiteral("BEGIN IMMEDIATE; INSERT INTO Descrittori (Descrizione) VALUES ('altrui')")),
+             QString());
+
+    // Writing waits, then gives up with the one Italian message; reading goes on.
+    try {
+        c.db.BeginTrans();
+        QFAIL("the transaction began while another program held the file");
+    } catch (const CatalogueBusyError &e) {
+        QVERIFY(e.message().startsWith(QStringLiteral("Il catalogo è in uso da un altro programma")));
+    }
+    QVERIFY(!c.db.inTransaction());
+    QVERIFY_THROWS_EXCEPTION(CatalogueBusyError, addDescriptors(c.db, {"secondo"}));
+    QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM Descrittori")), 1);
+
+    // Once the other program lets go, the same work succeeds and sees its rows.
+    other.run(QStringLiteral("COMMIT"));
+    c.db.BeginTrans();
+    addDescriptors(c.db, {"secondo"});
+    c.db.CommitTrans();
+    QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM Descrittori")), 3);
+}
+
+void TestStore::startWhileAnotherProgramHoldsTheFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lorvane.mdb"));
+    {
+        CatalogueConnection db;
+        db.open(path);
+        addDescriptors(db, {"uno"});
+    }
+    OtherProgram other(path);
+    other.run(QStringLiteral("BEGIN IMMEDIATE; DELETE FROM tmp"));
+    {
+        // A catalogue in step needs no write at start: it opens and reads.
+        CatalogueConnection db;
+        db.setBusyTimeout(100);
+        db.open(path);
+        QCOMPARE(db.queryValue(QStringLiteral("SELECT count(*) FROM Descrittori")).toInt(), 1);
+    }
+    // One whose keys must be made anew says the file is in use, not damaged.
+    other.run(
+        QStringLiteral("COMMIT; UPDATE Descrittori SET DescrizioneChiave=NULL; BEGIN IMMEDIATE; DELETE FROM tmp"));
+    const QByteArray before = fileHash(path);
+    const int descriptorsBefore = openDescriptorsOf(path);
+    CatalogueConnection db;
+    db.setBusyTimeout(100);
+    try {
+        db.open(path);
+        QFAIL("opened while the keys could not be written");
+    } catch (const CatalogueOpenError &e) {
+        QCOMPARE(e.reason(), CatalogueOpenError::Reason::InUse);
+        QVERIFY2(e.message().contains(QStringLiteral("in uso da un altro programma")), qPrintable(e.message()));
+    }
+    QVERIFY(!db.isOpen());
+    // Refused after statements were prepared: the file is still closed for real.
+    QCOMPARE(openDescriptorsOf(path), descriptorsBefore);
+    QCOMPARE(fileHash(path), before);
+    other.run(QStringLiteral("COMMIT"));
+    db.open(path);
+    QCOMPARE(db.queryValue(QStringLiteral("SELECT count(*) FROM Descrittori WHERE ") + KeyedEquals("Descrizione"),
+                           {QStringLiteral("UNO")})
+                 .toInt(),
+             1);
+}
+
+void TestStore::oneLorvaneAtATime()
+{
+    TempCatalogue first;
+    addDescriptors(first.db, {"uno"});
+    const QByteArray before = fileHash(first.path());
+    CatalogueConnection second;
+    try {
+        second.open(first.path());
+        QFAIL("a second program opened the catalogue");
+    } catch (const CatalogueOpenError &e) {
+        QCOMPARE(e.reason(), CatalogueOpenError::Reason::OpenElsewhere);
+        QVERIFY2(e.message().contains(QStringLiteral("già aperto in un altro Lorvane")), qPrintable(e.message()));
+    }
+    QCOMPARE(fileHash(first.path()), before);
+    addDescriptors(first.db, {"due"});
+    first.db.close();
+    second.open(first.path());
+    QCOMPARE(second.queryValue(QStringLiteral("SELECT count(*) FROM Descrittori")).toInt(), 2);
+    second.close();
+
+    // A program that dies holding the catalogue leaves it free.
+    int ready[2];
+    QCOMPARE(pipe(ready), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        CatalogueConnection held;
+        held.open(first.path());
+        (void)!write(ready[1], "x", 1);
+        pause();
+        _exit(0);
+    }
+    char byte = 0;
+    QCOMPARE(read(ready[0], &byte, 1), 1);
+    QVERIFY_THROWS_EXCEPTION(CatalogueOpenError, second.open(first.path()));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    second.open(first.path());
+    QVERIFY(second.isOpen());
+}
+
+void TestStore::idsStayWithin32Bits()
+{
+    TempCatalogue c;
+    c.db.execute(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES ('Libri', 2147483647)"));
+    auto books = OpenRecordset(c.db, QStringLiteral("SELECT * FROM Libri"));
+    try {
+        books->AddNew();
+        QFAIL("an id beyond 32 bits was handed out");
+    } catch (const StoreError &e) {
+        QVERIFY2(e.message().contains(QStringLiteral("2147483647")), qPrintable(e.message()));
+    }
+    QVERIFY_THROWS_EXCEPTION(StoreError, c.db.execute(QStringLiteral("INSERT INTO Libri (Titolo) VALUES ('x')")));
+    QVERIFY_THROWS_EXCEPTION(StoreError,
+                             c.db.execute(QStringLiteral("INSERT INTO Descrittori (IDDescrittore, Descrizione) "
+                                                         "VALUES (4294967296, 'x')")));
+    QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM Libri")), 0);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM Descrittori")), 0);
+}
+
+void TestStore::likeAgreesWithAPlainMatcher()
+{
+    // Random patterns over a small alphabet against random texts, checked
+    // against a regular expression made from the same pattern.
+    QRandomGenerator random(20261212);
+    const QString alphabet = QStringLiteral("abà%_");
+    for (int round = 0; round < 4000; ++round) {
+        QString pattern, text;
+        for (int i = random.bounded(9); i > 0; --i)
+            pattern += alphabet.at(random.bounded(alphabet.size()));
+        for (int i = random.bounded(12); i > 0; --i)
+            text += alphabet.at(random.bounded(3));
+        if (random.bounded(4) == 0)
+            text = text.toUpper();
+        QString regex;
+        for (const QChar ch : pattern)
+            regex += ch == '%'   ? QStringLiteral(".*")
+                     : ch == '_' ? QStringLiteral(".")
+                                 : QRegularExpression::escape(ch);
+        const QRegularExpression expected(
+            QRegularExpression::anchoredPattern(regex),
+            QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+        QVERIFY2(TextCollation::like(pattern, text) == expected.match(text).hasMatch(),
+                 qPrintable(pattern + QStringLiteral(" / ") + text));
+    }
+    // The escape character makes the next one plain, % and _ included.
+    QVERIFY(TextCollation::like(QStringLiteral("100!%"), QStringLiteral("100%"), QLatin1Char('!')));
+    QVERIFY(!TextCollation::like(QStringLiteral("100!%"), QStringLiteral("1000"), QLatin1Char('!')));
+    QVERIFY(TextCollation::like(QStringLiteral("a!_%"), QStringLiteral("a_bc"), QLatin1Char('!')));
+    QVERIFY(!TextCollation::like(QStringLiteral("a!_%"), QStringLiteral("abc"), QLatin1Char('!')));
+    // Seven % against a long title: answered (at once; the benchmark measures it).
+    QVERIFY(!TextCollation::like(QStringLiteral("%a%a%a%a%a%a%z"), QString(60, QLatin1Char('a'))));
 }
 
 QTEST_GUILESS_MAIN(TestStore)
