@@ -97,11 +97,11 @@ void BM_LikeSimple(benchmark::State &state)
 }
 BENCHMARK(BM_LikeSimple)->Unit(benchmark::kMillisecond);
 
-// Ten pieces, the first nine found in many titles and the last in none: a
-// backtracking matcher retries every split of the title before giving up.
+// Ten pieces, the first nine found in every title in many ways and the last in
+// none: a backtracking matcher tries every split of the title before giving up.
 void BM_LikeManyWildcards(benchmark::State &state)
 {
-    countLike(state, QStringLiteral("%a%e%i%o%a%e%i%o%a%qz%"));
+    countLike(state, QStringLiteral("%_%_%_%_%_%_%_%_%_%qz%"));
 }
 BENCHMARK(BM_LikeManyWildcards)->Unit(benchmark::kMillisecond);
 
