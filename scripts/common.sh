@@ -9,6 +9,8 @@ PACKAGES=(
   gstreamer1.0-plugins-base
   libsqlite3-dev libicu-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core clang-format
+  # the printed catalogue's Arial and Comic Sans MS (metric twins); pdftotext for its tests
+  fonts-liberation2 fonts-comic-neue poppler-utils
 )
 
 install_packages() {

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QPageSize>
+
+class DRptCatalogo;
+
+// Where a printout is shown: the print preview in the program, a PDF file in
+// tests and benchmarks. preview returns when the user has closed the report.
+class ReportViewer {
+public:
+    virtual ~ReportViewer() = default;
+    // The paper the report is laid out for before it is shown.
+    virtual QPageSize paper() const { return QPageSize(QPageSize::A4); }
+    virtual void preview(DRptCatalogo &report) = 0;
+};

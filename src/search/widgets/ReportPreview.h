@@ -1,0 +1,57 @@
+#pragma once
+
+#include "search/ReportViewer.h"
+
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <functional>
+
+class Report;
+struct ReportError;
+class QWidget;
+
+// The print preview of a report: Qt's own pages, zoom, page setup and print,
+// with a PDF export beside print. Printing without any printer installed, and
+// any other failure, raise the report's error event; the report's own message
+// is shown only when the event's handler asks for it.
+class ReportPreview : public QPrintPreviewDialog {
+    Q_OBJECT
+public:
+    ReportPreview(Report &report, QPrinter *printer, QWidget *parent = nullptr);
+
+    // Whether a printer is installed; asks the system unless a test says otherwise.
+    std::function<bool()> printerInstalled;
+    // The file the PDF export writes; empty when the user cancels.
+    std::function<QString()> askPdfFileName;
+
+    QAction *printAction() const { return m_print; }
+    QAction *exportAction() const { return m_export; }
+
+    void printReport();
+    void exportPdf();
+
+private:
+    void failed(const ReportError &error);
+
+    Report &m_report;
+    QAction *m_print = nullptr;
+    QAction *m_export = nullptr;
+};
+
+// The program's viewer: the report in a modal print preview over parent.
+class PreviewViewer : public ReportViewer {
+public:
+    explicit PreviewViewer(QWidget *parent = nullptr);
+    QPageSize paper() const override;
+    void preview(DRptCatalogo &report) override;
+
+    // Handed to each preview (tests set them).
+    std::function<bool()> printerInstalled;
+    std::function<QString()> askPdfFileName;
+    // Called with the preview once it is shown (tests use it to act inside it).
+    std::function<void(ReportPreview &)> shown;
+
+private:
+    QWidget *m_parent;
+    mutable QPrinter m_printer{QPrinter::HighResolution};
+};

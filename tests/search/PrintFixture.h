@@ -1,0 +1,128 @@
+#pragma once
+
+#include "search/DRptCatalogo.h"
+#include "search/ReportViewer.h"
+#include "store/CatalogueConnection.h"
+#include "store/Recordset.h"
+
+#include <sqlite3.h>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+
+// The texts of a PDF file through pdftotext, in the order the page draws them.
+// Pages from..to (1-based); 0 for all.
+inline QString PdfText(const QString &path, int firstPage = 0, int lastPage = 0)
+{
+    QStringList args{QStringLiteral("-raw"), QStringLiteral("-enc"), QStringLiteral("UTF-8")};
+    if (firstPage > 0)
+        args << QStringLiteral("-f") << QString::number(firstPage);
+    if (lastPage > 0)
+        args << QStringLiteral("-l") << QString::number(lastPage);
+    args << path << QStringLiteral("-");
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), args);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return QStringLiteral("<pdftotext failed: %1>").arg(QString::fromUtf8(p.readAllStandardError()));
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// A word of a PDF page with its box in points from the page's top-left corner.
+struct PdfWord {
+    int page;
+    double left, top, right, bottom;
+    QString text;
+};
+
+inline QVector<PdfWord> PdfWords(const QString &path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression token(QStringLiteral(
+        "<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    QVector<PdfWord> words;
+    int page = 0;
+    for (auto it = token.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(0) == QLatin1String("<page ")) {
+            ++page;
+            continue;
+        }
+        words.push_back({page, m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                         m.captured(4).toDouble(), m.captured(5)});
+    }
+    return words;
+}
+
+// Whether each of parts occurs in text after the one before it.
+inline bool InOrder(const QString &text, const QStringList &parts, QString *missing = nullptr)
+{
+    qsizetype at = 0;
+    for (const QString &part : parts) {
+        const qsizetype found = text.indexOf(part, at);
+        if (found < 0) {
+            if (missing)
+                *missing = part;
+            return false;
+        }
+        at = found + part.size();
+    }
+    return true;
+}
+
+// A viewer that writes the report as PDF where the preview would show it, and
+// notes what the catalogue held meanwhile.
+struct PdfViewer : ReportViewer {
+    explicit PdfViewer(CatalogueConnection &db, const QString &path) : db(db), pdfPath(path) {}
+
+    void preview(DRptCatalogo &report) override
+    {
+        ++shown;
+        auto rs = OpenRecordset(db, QStringLiteral("SELECT riga0, riga1, riga2, riga5 FROM tmp ORDER BY rowid"));
+        tmpRows.clear();
+        for (; !rs->isEOF(); rs->MoveNext())
+            tmpRows.push_back({rs->text(0), rs->text(1), rs->text(2), rs->text(3)});
+        title = report.caption(QStringLiteral("Section4"), QStringLiteral("lblTitolo"));
+        info = report.caption(QStringLiteral("Section4"), QStringLiteral("lblQueryInfo"));
+        if (during)
+            during(report);
+        report.exportPdf(pdfPath);
+        pages = report.pageCount();
+        // LORVANE_KEEP_PDF=folder keeps a copy of every printout, to look at.
+        const QString keep = qEnvironmentVariable("LORVANE_KEEP_PDF");
+        if (!keep.isEmpty())
+            QFile::copy(pdfPath, QStringLiteral("%1/%2-%3.pdf").arg(keep, QTest::currentTestFunction()).arg(++kept));
+    }
+
+    CatalogueConnection &db;
+    QString pdfPath;
+    int shown = 0;
+    int kept = 0;
+    int pages = 0;
+    QVector<QStringList> tmpRows;  // riga0, riga1, riga2, riga5 while the preview was shown
+    QString title;
+    QString info;
+    std::function<void(DRptCatalogo &)> during;
+};
+
+// Counts the commits of a connection.
+struct CommitCounter {
+    explicit CommitCounter(CatalogueConnection &db) : db(db)
+    {
+        sqlite3_commit_hook(db.handle(), &CommitCounter::hook, this);
+    }
+    ~CommitCounter() { sqlite3_commit_hook(db.handle(), nullptr, nullptr); }
+    static int hook(void *self)
+    {
+        ++static_cast<CommitCounter *>(self)->commits;
+        return 0;
+    }
+    CatalogueConnection &db;
+    int commits = 0;
+};
