@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <memory>
 #include <numeric>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -40,6 +43,23 @@ double bestCut(const std::vector<std::pair<double, double>> &whole, double from,
                 best = y;
     }
     return best;
+}
+
+// Each page of a PDF or print job allocates and frees compression buffers larger
+// than glibc's default thresholds, so by default the heap is handed back to the
+// system after every page and faulted in again for the next one: for a catalogue
+// of thousands of pages that cost more than drawing them (2.4 s for 5,000 empty
+// pages, 0.03 s with the heap kept). The freed memory stays for the next page.
+void keepHeapBetweenPages()
+{
+#ifdef __GLIBC__
+    static const bool once = [] {
+        mallopt(M_MMAP_THRESHOLD, 64 << 20);
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
+        return true;
+    }();
+    Q_UNUSED(once);
+#endif
 }
 
 }  // namespace
@@ -298,12 +318,18 @@ void Report::drawFragment(QPainter &painter, const Fragment &f, int page) const
         const ReportControl &c = *p.control;
         switch (c.kind) {
         case ReportControl::Kind::Shape:
-            if (inSlice(p.rect.top(), p.rect.bottom()))
-                painter.fillRect(p.rect, Qt::black);
+            // A hairline pen as well, so that a thin rule still shows on a small preview.
+            if (inSlice(p.rect.top(), p.rect.bottom())) {
+                painter.setPen(QPen(Qt::black, 0));
+                painter.setBrush(Qt::black);
+                painter.drawRect(p.rect);
+            }
             break;
         case ReportControl::Kind::Image:
-            if (inSlice(p.rect.top(), p.rect.bottom()) && !c.picture.isNull())
+            if (inSlice(p.rect.top(), p.rect.bottom()) && !c.picture.isNull()) {
+                painter.setRenderHint(QPainter::SmoothPixmapTransform);
                 painter.drawImage(p.rect, c.picture);
+            }
             break;
         default:
             if (!p.text)
@@ -345,6 +371,7 @@ void Report::paintOn(QPagedPaintDevice &device, int fromPage, int toPage, const 
     const QSizeF paper = device.pageLayout().fullRect(QPageLayout::Point).size() * Twips::PerPoint;
     if (m_pages.empty() || paper != m_paper)
         paginate(paper);
+    keepHeapBetweenPages();
     QPainter painter;
     if (!painter.begin(&device))
         throw failure;

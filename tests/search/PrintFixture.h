@@ -1,7 +1,10 @@
 #pragma once
 
+#include "ScriptedPrompt.h"
+#include "TempCatalogue.h"
 #include "search/DRptCatalogo.h"
 #include "search/ReportViewer.h"
+#include "shell/VarGlobal.h"
 #include "store/CatalogueConnection.h"
 #include "store/Recordset.h"
 
@@ -125,4 +128,21 @@ struct CommitCounter {
     }
     CatalogueConnection &db;
     int commits = 0;
+};
+
+// A catalogue, a scripted user and the state a search for books leaves.
+struct SearchFixture {
+    TempCatalogue cat;
+    ScriptedPrompt prompt;
+    VarGlobal g{cat.db, prompt};
+    QTemporaryDir out;
+
+    SearchFixture()
+    {
+        g.search.SearchCardName = QStringLiteral("Libri");
+        g.search.PrintCardName = QStringLiteral("Libri");
+        g.search.ResultTable = QStringLiteral("Libri");
+        g.search.QueryDescription = QStringLiteral("Titolo contiene storia");
+    }
+    qint64 tmpRows() { return cat.scalar(QStringLiteral("SELECT count(*) FROM tmp")); }
 };

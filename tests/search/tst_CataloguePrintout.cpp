@@ -1,8 +1,5 @@
 #include "PrintFixture.h"
-#include "ScriptedPrompt.h"
-#include "TempCatalogue.h"
 #include "search/CataloguePrintout.h"
-#include "shell/VarGlobal.h"
 
 #include <QDate>
 #include <QLocale>
@@ -33,22 +30,9 @@ QVector<PunctuatedCard> fiveBooks()
 class tst_CataloguePrintout : public QObject {
     Q_OBJECT
 
-    struct Fixture {
-        TempCatalogue cat;
-        ScriptedPrompt prompt;
-        VarGlobal g{cat.db, prompt};
-        QTemporaryDir out;
+    struct Fixture : SearchFixture {
         PdfViewer viewer{cat.db, out.filePath(QStringLiteral("catalogo.pdf"))};
         CataloguePrintout printout{g, viewer};
-
-        Fixture()
-        {
-            g.search.SearchCardName = QStringLiteral("Libri");
-            g.search.PrintCardName = QStringLiteral("Libri");
-            g.search.ResultTable = QStringLiteral("Libri");
-            g.search.QueryDescription = QStringLiteral("Titolo contiene storia");
-        }
-        qint64 tmpRows() { return cat.scalar(QStringLiteral("SELECT count(*) FROM tmp")); }
         QString text() { return PdfText(viewer.pdfPath); }
     };
 
@@ -250,8 +234,8 @@ private slots:
             QVERIFY2(text.contains(QStringLiteral("%1/%2").arg(p).arg(pages)), qPrintable(text));
             QVERIFY(text.contains(QStringLiteral("Lorvane - risultati ricerca")));
             for (int i = 1; i <= 40; ++i) {
-                for (const QString &mark : {QStringLiteral("C%1 S%1\n").arg(i).arg(i),
-                                            QStringLiteral("Inizio%1 ").arg(i), QStringLiteral("Fine%1.").arg(i)}) {
+                for (const QString &mark : {QStringLiteral("C%1 S%1\n").arg(i), QStringLiteral("Inizio%1 ").arg(i),
+                                            QStringLiteral("Fine%1.").arg(i)}) {
                     if (text.contains(mark)) {
                         QVERIFY2(!pageOf.contains(mark), qPrintable(mark));
                         pageOf[mark] = p;
@@ -263,7 +247,7 @@ private slots:
             const int p = pageOf.value(QStringLiteral("Inizio%1 ").arg(i));
             QVERIFY2(p > 0, qPrintable(QString::number(i)));
             QCOMPARE(pageOf.value(QStringLiteral("Fine%1.").arg(i)), p);
-            QCOMPARE(pageOf.value(QStringLiteral("C%1 S%1\n").arg(i).arg(i)), p);
+            QCOMPARE(pageOf.value(QStringLiteral("C%1 S%1\n").arg(i)), p);
             if (i > 1)
                 QVERIFY(p >= pageOf.value(QStringLiteral("Inizio%1 ").arg(i - 1)));
         }

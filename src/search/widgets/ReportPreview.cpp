@@ -104,6 +104,7 @@ QPageSize PreviewViewer::paper() const
 void PreviewViewer::preview(DRptCatalogo &report)
 {
     ReportPreview dialog(report, &m_printer, m_parent);
+    dialog.resize(900, 1000);
     if (printerInstalled)
         dialog.printerInstalled = printerInstalled;
     if (askPdfFileName)

@@ -1,0 +1,81 @@
+// The whole-catalogue printout of 10,000 books: the print rows written to tmp,
+// read back, every page laid out and the report written as a PDF file.
+#include "AnswerYes.h"
+#include "CatalogueGenerator.h"
+
+#include "search/CataloguePrintout.h"
+#include "search/DRptCatalogo.h"
+#include "search/ReportViewer.h"
+#include "shell/VarGlobal.h"
+#include "store/CatalogueConnection.h"
+#include "store/Recordset.h"
+
+#include <benchmark/benchmark.h>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace {
+
+// Where the preview would be shown, the report goes to a PDF file.
+struct PdfFile : ReportViewer {
+    QString path;
+    int pages = 0;
+    void preview(DRptCatalogo &report) override
+    {
+        report.exportPdf(path);
+        pages = report.pageCount();
+    }
+};
+
+// The cards as the results window hands them over: class, shelf mark and the
+// description of each book, in title order.
+QVector<PunctuatedCard> Books(CatalogueConnection &db, int count)
+{
+    const QString nl = QStringLiteral("\r\n");
+    QVector<PunctuatedCard> cards;
+    auto rs = OpenRecordset(db, QStringLiteral("SELECT * FROM Libri ORDER BY TitoloRIC"));
+    for (; !rs->isEOF() && cards.size() < count; rs->MoveNext()) {
+        auto v = [&](const char *column) { return rs->field(QString::fromLatin1(column)).toString(); };
+        QString body = v("TitoloStampa") + QStringLiteral(" : ") + v("ComplementoTitolo") + QStringLiteral(" / ")
+                       + v("Resp") + QStringLiteral(". - ") + v("Edizione") + QStringLiteral(". - ") + v("LuogoPub")
+                       + QStringLiteral(": ") + v("Editore") + QStringLiteral(", ") + v("AnnoPub")
+                       + QStringLiteral(". - ") + v("Descrizione") + QStringLiteral(". - (") + v("Serie")
+                       + QStringLiteral(")");
+        body += nl + nl + v("Isbn") + nl + nl;
+        body += nl + nl + QStringLiteral("Int. Sec. : ") + v("Curatore");
+        body += nl + nl + v("Soggetto") + nl + QStringLiteral("Descr: ") + v("Soggetto");
+        body += nl + nl + QStringLiteral("Numero di record: ") + v("IdLibro");
+        cards.push_back({v("Cdd"), v("Collocazione"), body});
+    }
+    return cards;
+}
+
+void BM_PrintCatalogue10k(benchmark::State &state)
+{
+    const QString cached = CachedCatalogue(CatalogueParams::full());
+    QTemporaryDir dir;
+    CatalogueConnection db;
+    db.open(CopyCatalogue(cached, dir.path()));
+    AnswerYes prompt;
+    VarGlobal vars(db, prompt);
+    vars.search.WholeCatalogueResult = true;
+    vars.search.ResultTable = QStringLiteral("Libri");
+    vars.search.PrintCardName = QStringLiteral("Libri");
+    vars.search.CatalogueInfo = QStringLiteral("Mediateca\\Catalogo generale ORDINA PER Titolo");
+    const QVector<PunctuatedCard> cards = Books(db, 10000);
+    PdfFile pdf;
+    pdf.path = dir.filePath(QStringLiteral("catalogo.pdf"));
+    CataloguePrintout printout(vars, pdf);
+    for (auto _ : state) {
+        if (!printout.printCards(cards)) {
+            state.SkipWithError(qPrintable(prompt.lastNotice));
+            break;
+        }
+    }
+    state.counters["books"] = double(cards.size());
+    state.counters["pages"] = pdf.pages;
+    state.counters["pdf_MB"] = double(QFileInfo(pdf.path).size()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_PrintCatalogue10k)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace

@@ -1,0 +1,112 @@
+#include "../PrintFixture.h"
+#include "search/CataloguePrintout.h"
+#include "search/widgets/ReportPreview.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QPrintPreviewWidget>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+QVector<PunctuatedCard> books(int n)
+{
+    QVector<PunctuatedCard> cards;
+    for (int i = 1; i <= n; ++i)
+        cards << PunctuatedCard{QStringLiteral("945.%1").arg(i), QStringLiteral("COLL-%1").arg(i),
+                                QStringLiteral("Storia di Roma %1 / Autore. Roma: Editore, 2001.").arg(i)};
+    return cards;
+}
+
+// LORVANE_SHOTS=folder keeps a picture of the preview.
+void keepShot(QWidget &w, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("LORVANE_SHOTS");
+    if (!folder.isEmpty())
+        w.grab().save(QDir(folder).filePath(name));
+}
+
+}  // namespace
+
+class tst_ReportPreview : public QObject {
+    Q_OBJECT
+
+    struct Fixture : SearchFixture {
+        PreviewViewer viewer;
+        CataloguePrintout printout{g, viewer};
+        Fixture()
+        {
+            viewer.printerInstalled = [] { return false; };
+        }
+    };
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy)); }
+
+    // The preview is modal and pages through the report; print without a
+    // printer gives the program's message and leaves the preview open; the
+    // export writes the whole report as PDF.
+    void previewPrintAndExport()
+    {
+        Fixture f;
+        f.prompt.expectNotice(CataloguePrintout::NoPrinter);
+        const QString pdf = f.out.filePath(QStringLiteral("esportato"));
+        f.viewer.askPdfFileName = [&] { return pdf; };
+        int pages = 0;
+        bool modal = false;
+        bool openAfterPrint = false;
+        f.viewer.shown = [&](ReportPreview &preview) {
+            modal = preview.isModal() && QApplication::activeModalWidget() == &preview;
+            auto *pagesView = preview.findChild<QPrintPreviewWidget *>();
+            pages = pagesView ? pagesView->pageCount() : -1;
+            keepShot(preview, QStringLiteral("preview.png"));
+            QVERIFY(preview.printAction() && preview.exportAction());
+            preview.printAction()->trigger();
+            openAfterPrint = preview.isVisible();
+            preview.exportAction()->trigger();
+            preview.reject();
+        };
+        QVERIFY(f.printout.printCards(books(12)));
+        QVERIFY(modal);
+        QVERIFY(openAfterPrint);
+        QVERIFY(f.prompt.scriptDone());
+        QVERIFY2(pages >= 2, qPrintable(QString::number(pages)));
+        const QString text = PdfText(pdf + QStringLiteral(".pdf"));
+        QString missing;
+        QVERIFY2(InOrder(text,
+                         {QStringLiteral("Lorvane - risultati ricerca"), QStringLiteral("N° schede: 12"),
+                          QStringLiteral("Storia di Roma 1 /"), QStringLiteral("1/%1").arg(pages),
+                          QStringLiteral("Storia di Roma 12 /"), QStringLiteral("%1/%1").arg(pages)},
+                         &missing),
+                 qPrintable(missing + QLatin1Char('\n') + text));
+        QCOMPARE(f.tmpRows(), 0);
+    }
+
+    // Any other failure keeps the report's own message, in a message box.
+    void otherErrorsKeepTheReportMessage()
+    {
+        Fixture f;
+        const QString unwritable = f.out.filePath(QStringLiteral("manca/catalogo.pdf"));
+        f.viewer.askPdfFileName = [&] { return unwritable; };
+        QString boxText;
+        f.viewer.shown = [&](ReportPreview &preview) {
+            QTimer::singleShot(0, [&] {
+                if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                    boxText = box->text();
+                    box->accept();
+                }
+            });
+            preview.exportAction()->trigger();
+            preview.reject();
+        };
+        QVERIFY(f.printout.printCards(books(1)));
+        QCOMPARE(boxText, QStringLiteral("Impossibile scrivere il file %1.").arg(unwritable));
+        QVERIFY(f.prompt.shown().empty());
+    }
+};
+
+QTEST_MAIN(tst_ReportPreview)
+#include "tst_ReportPreview.moc"
