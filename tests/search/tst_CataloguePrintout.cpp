@@ -141,7 +141,8 @@ private slots:
     {
         QFETCH(bool, chapters);
         Fixture f;
-        f.prompt.expectNotice(QStringLiteral("Nessuna scheda selezionata per la stampa."));
+        f.prompt.expectNotice(QStringLiteral("Nessuna scheda selezionata per la stampa."), Titles::App,
+                              UserPrompt::Icon::Information);
         QVERIFY(!(chapters ? f.printout.printSubRecords({}) : f.printout.printCards({})));
         QCOMPARE(f.viewer.shown, 0);
         QVERIFY(f.prompt.scriptDone());
@@ -204,9 +205,9 @@ private slots:
         QFETCH(bool, reportShowsItsOwn);
         Fixture f;
         if (!reportShowsItsOwn)
-            f.prompt.expectNotice(
-                QStringLiteral("Si è verificato un errore durante la stampa. Controllare che sia "
-                               "installata una stampante."));
+            f.prompt.expectNotice(QStringLiteral("Si è verificato un errore durante la stampa. Controllare che sia "
+                                                 "installata una stampante."),
+                                  Titles::App, UserPrompt::Icon::Exclamation);
         bool shownByReport = false;
         f.viewer.during = [&](DRptCatalogo &report) {
             shownByReport = report.raiseError(ReportError(number, QStringLiteral("messaggio del report")));

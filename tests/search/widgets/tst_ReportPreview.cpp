@@ -52,7 +52,7 @@ private slots:
     void previewPrintAndExport()
     {
         Fixture f;
-        f.prompt.expectNotice(CataloguePrintout::NoPrinter);
+        f.prompt.expectNotice(CataloguePrintout::NoPrinter, Titles::App, UserPrompt::Icon::Exclamation);
         const QString pdf = f.out.filePath(QStringLiteral("esportato"));
         f.viewer.askPdfFileName = [&] { return pdf; };
         int pages = 0;
