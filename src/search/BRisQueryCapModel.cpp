@@ -1,0 +1,183 @@
+#include "search/BRisQueryCapModel.h"
+
+#include "search/BRisQueryModel.h"
+#include "search/Punctuation.h"
+#include "search/ResultMoves.h"
+#include "shell/UserPrompt.h"
+#include "shell/VarGlobal.h"
+#include "store/Recordset.h"
+
+BRisQueryCapModel::BRisQueryCapModel(VarGlobal &vars, QObject *parent) : QObject(parent), m_vars(vars)
+{
+}
+
+BRisQueryCapModel::~BRisQueryCapModel() = default;
+
+Recordset *BRisQueryCapModel::subRecordSet() const
+{
+    return m_vars.search.SubRecordSet.get();
+}
+
+bool BRisQueryCapModel::isBook() const
+{
+    return m_vars.search.ResultTable.compare(QStringLiteral("Libri"), Qt::CaseInsensitive) == 0;
+}
+
+bool BRisQueryCapModel::open()
+{
+    SearchState &s = m_vars.search;
+    Recordset *rs = s.ResultSet.get();
+    if (!rs)
+        return false;
+    const bool book = isBook();
+    const QString table = book ? QStringLiteral("Libri") : QStringLiteral("Riviste");
+    const QString idColumn = book ? QStringLiteral("IdLibro") : QStringLiteral("IdRivista");
+    const bool joined = s.QueryUsesDescriptor || s.QueryUsesThesaurus;
+    // The id goes into the statement as the number the program read, never as text.
+    const qlonglong id = rs->field(joined ? table + QLatin1Char('.') + idColumn : idColumn).toLongLong();
+    const QString sql
+        = book ? QStringLiteral(
+              "SELECT * FROM Libri_Capitoli,Capitoli WHERE Capitoli.IdCapitoli=Libri_Capitoli.IdCapitoli "
+              "AND Libri_Capitoli.IdLibro=")
+               : QStringLiteral(
+                   "SELECT * FROM Riviste_Articoli,Articoli WHERE Articoli.IdArticoli=Riviste_Articoli.IdArticoli "
+                   "AND Riviste_Articoli.IdRivista=");
+    s.SubRecordSet = OpenRecordset(m_vars.connection(), sql + QString::number(id));
+    m_caption = book ? QStringLiteral("Capitoli") : QStringLiteral("Articoli");
+    const int count = s.SubRecordSet->RecordCount();
+    if (count <= 0) {
+        m_vars.prompt().notice(book ? QStringLiteral("Questa scheda non contiene capitoli")
+                                    : QStringLiteral("Questa scheda non contiene articoli"),
+                               Titles::App, UserPrompt::Icon::None);
+        close();
+        return false;
+    }
+    s.SubRecordSelected = QVector<bool>(count, true);
+    s.SubRecordSet->MoveFirst();
+    MostraCapArt();
+    m_abstractVisible = false;
+    emit changed();
+    return true;
+}
+
+void BRisQueryCapModel::close()
+{
+    m_vars.search.SubRecordSet.reset();
+}
+
+PunctuatedCard BRisQueryCapModel::punctuate(const QString &table) const
+{
+    Recordset *rs = subRecordSet();
+    if (!rs)
+        return {};
+    return Punctuate(*PunctuationFor(table), *rs, false, m_vars.connection());
+}
+
+PunctuatedCard BRisQueryCapModel::PunteggiaturaCapitoli() const
+{
+    return punctuate(QStringLiteral("Capitoli"));
+}
+
+PunctuatedCard BRisQueryCapModel::PunteggiaturaArticoli() const
+{
+    return punctuate(QStringLiteral("Articoli"));
+}
+
+void BRisQueryCapModel::show(const QString &table)
+{
+    const PunctuatedCard card = punctuate(table);
+    const int position = currentPosition();
+    const auto &flags = m_vars.search.SubRecordSelected;
+    // Showing a row sets the box from the flag, and the box's change writes the same flag back.
+    setChkScheda(position >= 1 && position <= int(flags.size()) && flags[position - 1]);
+    m_txtCapArt = card.CardBody;
+}
+
+void BRisQueryCapModel::AggiornaCapitoli()
+{
+    show(QStringLiteral("Capitoli"));
+}
+
+void BRisQueryCapModel::AggiornaArticoli()
+{
+    show(QStringLiteral("Articoli"));
+}
+
+void BRisQueryCapModel::MostraCapArt()
+{
+    Recordset *rs = subRecordSet();
+    if (!rs || rs->RecordCount() <= 0)
+        return;
+    const QString table = m_vars.search.ResultTable;
+    if (table.compare(QStringLiteral("Libri"), Qt::CaseInsensitive) == 0)
+        AggiornaCapitoli();
+    else if (table.compare(QStringLiteral("Riviste"), Qt::CaseInsensitive) == 0)
+        AggiornaArticoli();
+    const QVariant abstract = rs->field(QStringLiteral("Abstract"));
+    m_txtAbstract = abstract.isNull() ? QString() : abstract.toString();
+    m_lblInfo = PositionText(rs->AbsolutePosition(), rs->RecordCount());
+    emit changed();
+}
+
+int BRisQueryCapModel::currentPosition() const
+{
+    Recordset *rs = subRecordSet();
+    return rs ? rs->AbsolutePosition() : -1;
+}
+
+void BRisQueryCapModel::setChkScheda(bool checked)
+{
+    m_chkScheda = checked;
+    const int position = currentPosition();
+    auto &flags = m_vars.search.SubRecordSelected;
+    if (position >= 1 && position <= int(flags.size()))
+        flags[position - 1] = checked;
+    emit changed();
+}
+
+void BRisQueryCapModel::cmdFirst()
+{
+    move(ResultMove::First);
+}
+void BRisQueryCapModel::cmdPrev()
+{
+    move(ResultMove::Previous);
+}
+void BRisQueryCapModel::cmdNext()
+{
+    move(ResultMove::Next);
+}
+void BRisQueryCapModel::cmdLast()
+{
+    move(ResultMove::Last);
+}
+
+void BRisQueryCapModel::move(ResultMove move)
+{
+    if (MoveResult(subRecordSet(), move))
+        MostraCapArt();
+}
+
+void BRisQueryCapModel::toggleAbstract()
+{
+    m_abstractVisible = !m_abstractVisible;
+    emit changed();
+}
+
+QVector<PunctuatedCard> BRisQueryCapModel::selectedCards() const
+{
+    QVector<PunctuatedCard> cards;
+    Recordset *rs = subRecordSet();
+    if (!rs || rs->RecordCount() <= 0)
+        return cards;
+    const int current = rs->AbsolutePosition();
+    const QString table = isBook() ? QStringLiteral("Capitoli") : QStringLiteral("Articoli");
+    const auto &flags = m_vars.search.SubRecordSelected;
+    for (rs->MoveFirst(); !rs->isEOF(); rs->MoveNext()) {
+        const int position = rs->AbsolutePosition();
+        if (position <= int(flags.size()) && flags[position - 1])
+            cards << punctuate(table);
+    }
+    MoveToPosition(*rs, current);
+    return cards;
+}

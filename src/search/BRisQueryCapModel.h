@@ -1,0 +1,78 @@
+#pragma once
+
+#include "search/PunctuatedCard.h"
+#include "search/ResultMoves.h"
+
+#include <QObject>
+#include <QString>
+#include <QVector>
+
+class Recordset;
+class VarGlobal;
+
+// The chapters of the book, or the articles of the journal, shown in the
+// results window: one at a time (the current row of SubRecordSet), with a
+// selection flag each for printing, all set when the window opens.
+class BRisQueryCapModel : public QObject {
+    Q_OBJECT
+public:
+    explicit BRisQueryCapModel(VarGlobal &vars, QObject *parent = nullptr);
+    ~BRisQueryCapModel() override;
+
+    static constexpr int HeightWithoutAbstract = 3870;
+    static constexpr int HeightWithAbstract = 5850;
+
+    // The opening steps for the current card of ResultSet. False when it has
+    // no chapters (articles): the user has been told and SubRecordSet is closed.
+    bool open();
+    // Closes SubRecordSet, when the window has been closed.
+    void close();
+
+    void MostraCapArt();
+    void AggiornaCapitoli();
+    void AggiornaArticoli();
+    PunctuatedCard PunteggiaturaCapitoli() const;
+    PunctuatedCard PunteggiaturaArticoli() const;
+
+public slots:
+    // The move buttons.
+    void cmdFirst();
+    void cmdPrev();
+    void cmdNext();
+    void cmdLast();
+    // chkScheda changed: the flag of the current position follows it.
+    void setChkScheda(bool checked);
+    void toggleAbstract();
+
+public:
+    bool isBook() const;
+    QString caption() const { return m_caption; }
+    QString txtCapArt() const { return m_txtCapArt; }
+    QString txtAbstract() const { return m_txtAbstract; }
+    QString lblInfo() const { return m_lblInfo; }
+    bool chkScheda() const { return m_chkScheda; }
+    bool abstractVisible() const { return m_abstractVisible; }
+    int heightTwips() const { return m_abstractVisible ? HeightWithAbstract : HeightWithoutAbstract; }
+    int currentPosition() const;
+
+    // The punctuated chapters (articles) whose flag is set, in the order of
+    // SubRecordSet (for printing); SubRecordSet is left on the row it stood on.
+    QVector<PunctuatedCard> selectedCards() const;
+
+signals:
+    void changed();
+
+private:
+    Recordset *subRecordSet() const;
+    PunctuatedCard punctuate(const QString &table) const;
+    void show(const QString &table);
+    void move(ResultMove move);
+
+    VarGlobal &m_vars;
+    QString m_caption;
+    QString m_txtCapArt;
+    QString m_txtAbstract;
+    QString m_lblInfo;
+    bool m_chkScheda = false;
+    bool m_abstractVisible = false;
+};

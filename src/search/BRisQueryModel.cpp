@@ -1,0 +1,257 @@
+#include "search/BRisQueryModel.h"
+
+#include "search/Punctuation.h"
+#include "search/ResultMoves.h"
+#include "shell/VarGlobal.h"
+#include "store/Recordset.h"
+
+namespace {
+
+// The columns of the result list of one card type: headers, and the columns
+// whose values go under them (the id column last).
+struct ListColumns {
+    QString table;
+    QStringList headers;
+    QStringList columns;
+};
+
+const QVector<ListColumns> &listColumns()
+{
+    static const QString title = QStringLiteral("Titolo");
+    static const QString author = QStringLiteral("Autore");
+    static const QString year = QStringLiteral("Anno di pubblicazione");
+    static const QString shelf = QStringLiteral("Collocazione");
+    static const QString record = QStringLiteral("Numero di record");
+    static const QVector<ListColumns> kinds = {
+        {QStringLiteral("Libri"),
+         {title, author, year, QStringLiteral("Editore"), shelf, record},
+         {"TitoloRic", "Resp", "AnnoPub", "Editore", "Collocazione", "IdLibro"}},
+        {QStringLiteral("Riviste"), {title, author, shelf, record}, {"TitoloRic", "Resp", "Collocazione", "IdRivista"}},
+        {QStringLiteral("Nbm"), {title, year, shelf, record}, {"TitoloRic", "AnnoPub", "Collocazione", "IdNbm"}},
+        // The document type under its own heading (the responsibility would not match it).
+        {QStringLiteral("LettGrigia"),
+         {title, QStringLiteral("Tipo di documento"), year, shelf, record},
+         {"TitoloPrin", "TipoDoc", "AnnoPub", "Collocazione", "IdLettGrigia"}},
+    };
+    return kinds;
+}
+
+QString valueText(const QVariant &v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+}  // namespace
+
+QString PositionText(int position, int count)
+{
+    return QString::number(position) + QStringLiteral(" di ") + QString::number(count);
+}
+
+BRisQueryModel::BRisQueryModel(VarGlobal &vars, QObject *parent) : QObject(parent), m_vars(vars)
+{
+}
+
+Recordset *BRisQueryModel::resultSet() const
+{
+    return m_vars.search.ResultSet.get();
+}
+
+bool BRisQueryModel::joinedResult() const
+{
+    return m_vars.search.QueryUsesDescriptor || m_vars.search.QueryUsesThesaurus;
+}
+
+void BRisQueryModel::open()
+{
+    Recordset *rs = resultSet();
+    if (rs && rs->RecordCount() > 0)
+        rs->MoveFirst();
+    MostraQueryListView();
+    MostraScheda();
+    const QString table = m_vars.search.ResultTable;
+    if (table.compare(QStringLiteral("Libri"), Qt::CaseInsensitive) == 0)
+        m_capArtCaption = QStringLiteral("Capitoli");
+    else if (table.compare(QStringLiteral("Riviste"), Qt::CaseInsensitive) == 0)
+        m_capArtCaption = QStringLiteral("Articoli");
+    else
+        m_capArtCaption.clear();
+    m_abstractVisible = false;
+    emit changed();
+}
+
+void BRisQueryModel::MostraQueryListView()
+{
+    const QString table = m_vars.search.ResultTable;
+    for (int k = 0; k < listColumns().size(); ++k)
+        if (listColumns()[k].table.compare(table, Qt::CaseInsensitive) == 0)
+            fillList(k);
+}
+
+void BRisQueryModel::AggiornaListViewLibri()
+{
+    fillList(0);
+}
+void BRisQueryModel::AggiornaListViewRiviste()
+{
+    fillList(1);
+}
+void BRisQueryModel::AggiornaListViewNbm()
+{
+    fillList(2);
+}
+void BRisQueryModel::AggiornaListViewLettGrigia()
+{
+    fillList(3);
+}
+
+void BRisQueryModel::fillList(int kind)
+{
+    const ListColumns &spec = listColumns()[kind];
+    m_list.clear();
+    Recordset *rs = resultSet();
+    if (!rs)
+        return;
+    QStringList columns = spec.columns;
+    if (joinedResult())
+        columns.last() = spec.table + QLatin1Char('.') + columns.last();
+    const int n = int(columns.size());
+    QVector<QString> cells;
+    cells.reserve(qsizetype(rs->RecordCount()) * n);
+    if (rs->RecordCount() > 0) {
+        for (rs->MoveFirst(); !rs->isEOF(); rs->MoveNext()) {
+            for (int c = 0; c < n - 1; ++c)
+                cells.append(valueText(rs->field(columns[c])));
+            const QVariant id = rs->field(columns.last());
+            cells.append(id.isNull() ? QString() : QString::number(id.toLongLong()));
+        }
+        rs->MoveFirst();
+    }
+    m_list.fill(spec.headers, std::move(cells));
+}
+
+PunctuatedCard BRisQueryModel::Punteggiatura(const QString &table) const
+{
+    const PunctuationKind *kind = PunctuationFor(table);
+    Recordset *rs = resultSet();
+    if (!kind || !kind->isCard() || !rs)
+        return {};
+    return Punctuate(*kind, *rs, joinedResult(), m_vars.connection());
+}
+
+PunctuatedCard BRisQueryModel::PunteggiaturaLibri() const
+{
+    return Punteggiatura(QStringLiteral("Libri"));
+}
+PunctuatedCard BRisQueryModel::PunteggiaturaRiviste() const
+{
+    return Punteggiatura(QStringLiteral("Riviste"));
+}
+PunctuatedCard BRisQueryModel::PunteggiaturaNbm() const
+{
+    return Punteggiatura(QStringLiteral("Nbm"));
+}
+PunctuatedCard BRisQueryModel::PunteggiaturaLettGrigia() const
+{
+    return Punteggiatura(QStringLiteral("LettGrigia"));
+}
+
+QString BRisQueryModel::CardText(const PunctuatedCard &card)
+{
+    QString text = card.CardClass;
+    if (!card.CardShelfMark.isEmpty()) {
+        const qsizetype blanks = FirstLineWidth - card.CardShelfMark.size() - card.CardClass.size();
+        if (blanks > 0)
+            text += QString(blanks, QLatin1Char(' '));
+        text += card.CardShelfMark;
+    }
+    return text + QStringLiteral("\r\n\r\n") + card.CardBody;
+}
+
+void BRisQueryModel::AggiornaScheda(const QString &table)
+{
+    m_card = Punteggiatura(table);
+    m_txtScheda = CardText(m_card);
+}
+
+void BRisQueryModel::MostraScheda()
+{
+    Recordset *rs = resultSet();
+    if (!rs || rs->RecordCount() <= 0)
+        return;
+    AggiornaScheda(m_vars.search.ResultTable);
+    m_txtAbstract = valueText(rs->field(QStringLiteral("Abstract")));
+    m_lblInfo = PositionText(rs->AbsolutePosition(), rs->RecordCount());
+    emit changed();
+}
+
+int BRisQueryModel::currentLine() const
+{
+    Recordset *rs = resultSet();
+    return rs ? rs->AbsolutePosition() : -1;
+}
+
+void BRisQueryModel::cmdFirst()
+{
+    move(ResultMove::First);
+}
+void BRisQueryModel::cmdPrev()
+{
+    move(ResultMove::Previous);
+}
+void BRisQueryModel::cmdNext()
+{
+    move(ResultMove::Next);
+}
+void BRisQueryModel::cmdLast()
+{
+    move(ResultMove::Last);
+}
+
+void BRisQueryModel::move(ResultMove move)
+{
+    if (!MoveResult(resultSet(), move))
+        return;
+    MostraScheda();
+    emit lineMoved(currentLine());
+}
+
+void BRisQueryModel::chooseLine(int line)
+{
+    Recordset *rs = resultSet();
+    if (!rs || line < 1 || line > rs->RecordCount())
+        return;
+    MoveToPosition(*rs, line);
+    MostraScheda();
+}
+
+void BRisQueryModel::selectAll()
+{
+    m_list.checkAll();
+}
+
+void BRisQueryModel::clearSelection()
+{
+    m_list.uncheckAll();
+}
+
+void BRisQueryModel::toggleAbstract()
+{
+    m_abstractVisible = !m_abstractVisible;
+    emit changed();
+}
+
+QVector<PunctuatedCard> BRisQueryModel::checkedCards() const
+{
+    QVector<PunctuatedCard> cards;
+    Recordset *rs = resultSet();
+    if (!rs || rs->RecordCount() <= 0)
+        return cards;
+    const int current = rs->AbsolutePosition();
+    for (int line : m_list.checkedLines()) {
+        MoveToPosition(*rs, line);
+        cards << Punteggiatura(m_vars.search.ResultTable);
+    }
+    MoveToPosition(*rs, current);
+    return cards;
+}

@@ -1,0 +1,77 @@
+#include "search/widgets/BRisQueryCap.h"
+
+#include "search/widgets/ResultsLayout.h"
+#include "shell/ScreenText.h"
+#include "shell/ShellLayout.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QToolButton>
+
+namespace {
+// The window's width in twips: the text box and its margins.
+constexpr int WindowWidth = 6975;
+}  // namespace
+
+BRisQueryCap::BRisQueryCap(BRisQueryCapModel &model, BRisQuery &results, const ResultsPrinting &printing)
+    : QDialog(&results), m_model(model), m_results(results), m_printing(printing)
+{
+    setObjectName(QStringLiteral("BRisQueryCap"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+
+    // Typing is allowed but never kept: the text is rebuilt from the row at every move.
+    m_txtCapArt = new QPlainTextEdit(this);
+    m_txtCapArt->setObjectName(QStringLiteral("txtCapArt"));
+    m_txtCapArt->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    place(m_txtCapArt, 120, 120, 6735, 2775);
+
+    const MoveRow moves = AddMoveRow(this, {120, 480, 2280, 2655}, 3000, 3120);
+    m_lblInfo = moves.lblInfo;
+
+    m_chkScheda = new QCheckBox(QStringLiteral("scheda selezionata"), this);
+    m_chkScheda->setObjectName(QStringLiteral("chkScheda"));
+    place(m_chkScheda, 3240, 3000, 2160, 375);
+    m_cmdPrint = PrintButton(this);
+    place(m_cmdPrint, 6480, 3000, 375, 375);
+
+    const AbstractControls abstract = AddAbstract(this, {5520, 3000}, 3600, 6735);
+    m_lblAbstract = abstract.lblAbstract;
+    m_txtAbstract = abstract.txtAbstract;
+
+    ConnectMoveRow(moves, &m_model);
+    connect(m_chkScheda, &QCheckBox::toggled, &m_model, &BRisQueryCapModel::setChkScheda);
+    connect(abstract.cmdAbstract, &QPushButton::clicked, &m_model, &BRisQueryCapModel::toggleAbstract);
+    connect(m_cmdPrint, &QToolButton::clicked, this, &BRisQueryCap::print);
+    connect(&m_model, &BRisQueryCapModel::changed, this, &BRisQueryCap::refresh);
+    m_cmdPrint->setEnabled(bool(m_printing.printSubRecords));
+
+    refresh();
+}
+
+BRisQueryCap::~BRisQueryCap() = default;
+
+void BRisQueryCap::refresh()
+{
+    setWindowTitle(m_model.caption());
+    m_txtCapArt->setPlainText(ScreenLineBreaks(m_model.txtCapArt()));
+    m_txtAbstract->setPlainText(ScreenLineBreaks(m_model.txtAbstract()));
+    m_lblInfo->setText(m_model.lblInfo());
+    {
+        const QSignalBlocker block(m_chkScheda);
+        m_chkScheda->setChecked(m_model.chkScheda());
+    }
+    m_lblAbstract->setVisible(m_model.abstractVisible());
+    m_txtAbstract->setVisible(m_model.abstractVisible());
+    setFixedSize(TwipsToPixels(WindowWidth), FormClientHeight(m_model.heightTwips()));
+}
+
+void BRisQueryCap::print()
+{
+    emit printRequested();
+    if (m_printing.printSubRecords)
+        m_printing.printSubRecords(*this, m_results);
+}
