@@ -9,10 +9,11 @@ class VarGlobal;
 // Shows the current result in the results window, modally over parent.
 class BRisQueryPresenter : public ResultsPresenter {
 public:
-    BRisQueryPresenter(VarGlobal &vars, QWidget *parent) : m_vars(vars), m_parent(parent) {}
-
-    // What the print buttons run; set by whoever builds the printout.
-    void setPrinting(ResultsPrinting printing) { m_printing = std::move(printing); }
+    // printing: what the print buttons of the results windows run.
+    BRisQueryPresenter(VarGlobal &vars, QWidget *parent, ResultsPrinting printing = {})
+        : m_vars(vars), m_parent(parent), m_printing(std::move(printing))
+    {
+    }
 
     void showResults() override;
 

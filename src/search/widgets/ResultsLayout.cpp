@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <algorithm>
 
 namespace {
 
@@ -46,6 +47,12 @@ QIcon PrinterIcon()
 void place(QWidget *control, int left, int top, int width, int height)
 {
     control->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
+}
+
+void FitCaptionLeftwards(QWidget *button, int right)
+{
+    const int width = std::max(button->width(), button->sizeHint().width());
+    button->setGeometry(right - width, button->y(), width, button->height());
 }
 
 int FormClientHeight(int formTwips)

@@ -14,6 +14,8 @@ class QWidget;
 
 // The results windows keep their controls where the forms drew them, in twips.
 void place(QWidget *control, int left, int top, int width, int height);
+// Widens a button to its caption when the screen font needs it, its right edge at right (pixels).
+void FitCaptionLeftwards(QWidget *button, int right);
 // Height on screen of a window whose form height (caption bar included) is formTwips.
 int FormClientHeight(int formTwips);
 

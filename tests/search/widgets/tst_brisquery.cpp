@@ -1,0 +1,299 @@
+#include "../ResultsFixture.h"
+
+#include "search/widgets/BRisQuery.h"
+#include "search/widgets/BRisQueryCap.h"
+#include "search/widgets/BRisQueryPresenter.h"
+#include "search/widgets/ResultsLayout.h"
+#include "shell/ScreenText.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+#include <functional>
+
+// The results windows bound to their models.
+class TestBRisQuery : public QObject {
+    Q_OBJECT
+private slots:
+    void controlsAndCaptions();
+    void capArtOnlyForBooksAndJournals();
+    void moveButtonsSelectTheLine();
+    void clickAndKeyReleaseChooseTheLine();
+    void checkMarksFromTheButtons();
+    void abstractButtonChangesTheHeight();
+    void printPanelAndPrintButton();
+    void chaptersWindow();
+    void bookWithoutChaptersStaysInTheResults();
+    void presenterShowsTheResultModally();
+};
+
+namespace {
+
+template <typename T = QWidget>
+T *child(QWidget *w, const QString &name)
+{
+    T *c = w->findChild<T *>(name);
+    if (!c)
+        qWarning("no control %s", qPrintable(name));
+    return c;
+}
+
+struct Books : ResultsFixture {
+    QVector<qint64> ids;
+    Books()
+    {
+        const QStringList titles = {"Primo", "Secondo", "Terzo"};
+        for (int i = 0; i < 3; ++i)
+            ids << book(titles[i], QStringLiteral("Autore"), QStringLiteral("S%1").arg(i + 1),
+                        QStringLiteral("Sunto %1").arg(i + 1));
+        result(QStringLiteral("Libri"), QStringLiteral("SELECT * FROM Libri ORDER BY IdLibro"));
+    }
+    void chapters(qint64 bookId, int count)
+    {
+        for (int i = 1; i <= count; ++i) {
+            const qint64 id = insert(QStringLiteral("INSERT INTO Capitoli (Intestazione, Abstract) VALUES (?1, ?2)"),
+                                     {QStringLiteral("Capitolo %1").arg(i), QStringLiteral("Riassunto %1").arg(i)});
+            link(QStringLiteral("Libri_Capitoli"), QStringLiteral("IdLibro"), bookId, QStringLiteral("IdCapitoli"), id);
+        }
+    }
+};
+
+// Runs check on the modal window once it is shown, then closes it.
+void whenModalShown(const std::function<void(QWidget *)> &check)
+{
+    QTimer::singleShot(0, [check] {
+        QWidget *w = QApplication::activeModalWidget();
+        QVERIFY(w);
+        check(w);
+        w->close();
+    });
+}
+
+}  // namespace
+
+void TestBRisQuery::controlsAndCaptions()
+{
+    Books f;
+    BRisQuery w(f.vars);
+    w.model().open();
+    QCOMPARE(w.windowTitle(), QStringLiteral("Risultati ricerca"));
+    QVERIFY(!(w.windowFlags() & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(child<QPushButton>(&w, "btnSelectDel")->text(), QStringLiteral("Cancella selezione"));
+    QCOMPARE(child<QPushButton>(&w, "btnSelectAll")->text(), QStringLiteral("Seleziona tutto"));
+    QCOMPARE(child<QPushButton>(&w, "cmdAbstract")->text(), QStringLiteral("Abstract"));
+    QCOMPARE(child<QLabel>(&w, "lblAbstract")->text(), QStringLiteral("Abstract"));
+    for (const char *name : {"cmdFirst", "cmdPrev", "cmdNext", "cmdLast", "cmdPrint"})
+        QVERIFY(!child<QToolButton>(&w, name)->accessibleName().isEmpty());
+    QVERIFY(child<QFrame>(&w, "Frame1")->isHidden());
+    QCOMPARE(child<QLabel>(w.Frame1(), "Label1")->text(),
+             QStringLiteral("Elaborazione anteprima di stampa in corso..."));
+
+    QTreeView *list = child<QTreeView>(&w, "RisQueryListView");
+    QCOMPARE(list->model()->rowCount(), 3);
+    QCOMPARE(child<QLabel>(&w, "lblInfo")->text(), QStringLiteral("1 di 3"));
+    QCOMPARE(child<QPlainTextEdit>(&w, "txtScheda")->toPlainText(), ScreenLineBreaks(w.model().txtScheda()));
+    QVERIFY(child<QPlainTextEdit>(&w, "txtScheda")->toPlainText().contains(QStringLiteral("\n\nPrimo / Autore.")));
+    QVERIFY(child<QPlainTextEdit>(&w, "txtScheda")->isReadOnly());
+    QCOMPARE(child<QPlainTextEdit>(&w, "txtAbstract")->toPlainText(), QStringLiteral("Sunto 1"));
+}
+
+void TestBRisQuery::capArtOnlyForBooksAndJournals()
+{
+    const struct {
+        const char *table;
+        const char *caption;
+    } kinds[] = {{"Libri", "Capitoli"}, {"Riviste", "Articoli"}, {"Nbm", nullptr}, {"LettGrigia", nullptr}};
+    for (const auto &k : kinds) {
+        ResultsFixture f;
+        const QString table = QString::fromLatin1(k.table);
+        f.insert(QStringLiteral("INSERT INTO %1 (TitoloStampa) VALUES ('T')").arg(table));
+        f.result(table, QStringLiteral("SELECT * FROM ") + table);
+        BRisQuery w(f.vars);
+        w.model().open();
+        QPushButton *capArt = child<QPushButton>(&w, "cmdCapArt");
+        QCOMPARE(capArt->isVisibleTo(&w), k.caption != nullptr);
+        if (k.caption)
+            QCOMPARE(capArt->text(), QString::fromLatin1(k.caption));
+    }
+}
+
+void TestBRisQuery::moveButtonsSelectTheLine()
+{
+    Books f;
+    BRisQuery w(f.vars);
+    w.model().open();
+    w.show();
+    QTreeView *list = w.RisQueryListView();
+    QTest::mouseClick(child<QToolButton>(&w, "cmdLast"), Qt::LeftButton);
+    QCOMPARE(child<QLabel>(&w, "lblInfo")->text(), QStringLiteral("3 di 3"));
+    QCOMPARE(list->currentIndex().row(), 2);
+    QVERIFY(list->selectionModel()->isRowSelected(2, QModelIndex()));
+    // On the last row Next keeps the card and still selects its line.
+    list->clearSelection();
+    QTest::mouseClick(child<QToolButton>(&w, "cmdNext"), Qt::LeftButton);
+    QCOMPARE(child<QLabel>(&w, "lblInfo")->text(), QStringLiteral("3 di 3"));
+    QVERIFY(list->selectionModel()->isRowSelected(2, QModelIndex()));
+    QTest::mouseClick(child<QToolButton>(&w, "cmdPrev"), Qt::LeftButton);
+    QCOMPARE(list->currentIndex().row(), 1);
+    QVERIFY(child<QPlainTextEdit>(&w, "txtScheda")->toPlainText().contains(QStringLiteral("Secondo")));
+    QTest::mouseClick(child<QToolButton>(&w, "cmdFirst"), Qt::LeftButton);
+    QCOMPARE(child<QLabel>(&w, "lblInfo")->text(), QStringLiteral("1 di 3"));
+    QCOMPARE(child<QPlainTextEdit>(&w, "txtAbstract")->toPlainText(), QStringLiteral("Sunto 1"));
+}
+
+void TestBRisQuery::clickAndKeyReleaseChooseTheLine()
+{
+    Books f;
+    BRisQuery w(f.vars);
+    w.model().open();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTreeView *list = w.RisQueryListView();
+    const QRect third = list->visualRect(list->model()->index(2, 1));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, third.center());
+    QCOMPARE(child<QLabel>(&w, "lblInfo")->text(), QStringLiteral("3 di 3"));
+    QTest::keyClick(list, Qt::Key_Up);
+    QCOMPARE(child<QLabel>(&w, "lblInfo")->text(), QStringLiteral("2 di 3"));
+    QVERIFY(child<QPlainTextEdit>(&w, "txtScheda")->toPlainText().contains(QStringLiteral("Secondo")));
+}
+
+void TestBRisQuery::checkMarksFromTheButtons()
+{
+    Books f;
+    BRisQuery w(f.vars);
+    w.model().open();
+    QAbstractItemModel *m = w.RisQueryListView()->model();
+    QTest::mouseClick(child<QPushButton>(&w, "btnSelectAll"), Qt::LeftButton);
+    for (int r = 0; r < 3; ++r)
+        QCOMPARE(m->data(m->index(r, 0), Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    QTest::mouseClick(child<QPushButton>(&w, "btnSelectDel"), Qt::LeftButton);
+    for (int r = 0; r < 3; ++r)
+        QCOMPARE(m->data(m->index(r, 0), Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    QCOMPARE(child<QLabel>(&w, "lblInfo")->text(), QStringLiteral("1 di 3"));
+}
+
+void TestBRisQuery::abstractButtonChangesTheHeight()
+{
+    Books f;
+    BRisQuery w(f.vars);
+    w.model().open();
+    w.show();
+    QCOMPARE(w.height(), FormClientHeight(5745));
+    QVERIFY(child<QPlainTextEdit>(&w, "txtAbstract")->isHidden());
+    QTest::mouseClick(child<QPushButton>(&w, "cmdAbstract"), Qt::LeftButton);
+    QCOMPARE(w.height(), FormClientHeight(7605));
+    QVERIFY(child<QPlainTextEdit>(&w, "txtAbstract")->isVisible());
+    QVERIFY(child<QLabel>(&w, "lblAbstract")->isVisible());
+    QTest::mouseClick(child<QPushButton>(&w, "cmdAbstract"), Qt::LeftButton);
+    QCOMPARE(w.height(), FormClientHeight(5745));
+    QVERIFY(child<QLabel>(&w, "lblAbstract")->isHidden());
+}
+
+void TestBRisQuery::printPanelAndPrintButton()
+{
+    Books f;
+    {
+        BRisQuery w(f.vars);
+        QVERIFY(!child<QToolButton>(&w, "cmdPrint")->isEnabled());
+    }
+    int printed = 0;
+    ResultsPrinting printing;
+    printing.printResults = [&printed](BRisQuery &results) {
+        ++printed;
+        QCOMPARE(results.model().checkedCards().size(), 1);
+        results.showFrame1(QStringLiteral("Elaborazione anteprima di stampa in corso..."));
+        QVERIFY(results.Frame1()->isVisible());
+        results.hideFrame1();
+        results.close();
+    };
+    BRisQuery w(f.vars, printing);
+    w.model().open();
+    w.show();
+    w.model().list().setChecked(2, true);
+    QSignalSpy requested(&w, &BRisQuery::printRequested);
+    QTest::mouseClick(child<QToolButton>(&w, "cmdPrint"), Qt::LeftButton);
+    QCOMPARE(printed, 1);
+    QCOMPARE(requested.size(), 1);
+    QVERIFY(w.Frame1()->isHidden());
+    QVERIFY(!w.isVisible());
+}
+
+void TestBRisQuery::chaptersWindow()
+{
+    Books f;
+    f.chapters(f.ids[1], 3);
+    BRisQuery w(f.vars);
+    w.model().open();
+    w.show();
+    QTest::mouseClick(child<QToolButton>(&w, "cmdNext"), Qt::LeftButton);
+    bool seen = false;
+    whenModalShown([&](QWidget *cap) {
+        seen = true;
+        QCOMPARE(cap->objectName(), QStringLiteral("BRisQueryCap"));
+        QCOMPARE(cap->windowTitle(), QStringLiteral("Capitoli"));
+        QCOMPARE(child<QLabel>(cap, "lblInfo")->text(), QStringLiteral("1 di 3"));
+        QCheckBox *chk = child<QCheckBox>(cap, "chkScheda");
+        QCOMPARE(chk->text(), QStringLiteral("scheda selezionata"));
+        QVERIFY(chk->isChecked());
+        QVERIFY(child<QPlainTextEdit>(cap, "txtCapArt")->toPlainText().contains(QStringLiteral("Capitolo 1")));
+        QTest::mouseClick(child<QToolButton>(cap, "cmdNext"), Qt::LeftButton);
+        QCOMPARE(child<QLabel>(cap, "lblInfo")->text(), QStringLiteral("2 di 3"));
+        chk->click();
+        QCOMPARE(f.vars.search.SubRecordSelected, (QVector<bool>{true, false, true}));
+        QTest::mouseClick(child<QToolButton>(cap, "cmdNext"), Qt::LeftButton);
+        QVERIFY(chk->isChecked());
+        QTest::mouseClick(child<QToolButton>(cap, "cmdPrev"), Qt::LeftButton);
+        QVERIFY(!chk->isChecked());
+        QCOMPARE(cap->height(), FormClientHeight(3870));
+        QTest::mouseClick(child<QPushButton>(cap, "cmdAbstract"), Qt::LeftButton);
+        QCOMPARE(cap->height(), FormClientHeight(5850));
+        QCOMPARE(child<QPlainTextEdit>(cap, "txtAbstract")->toPlainText(), QStringLiteral("Riassunto 2"));
+        QVERIFY(!child<QToolButton>(cap, "cmdPrint")->isEnabled());
+    });
+    QTest::mouseClick(child<QPushButton>(&w, "cmdCapArt"), Qt::LeftButton);
+    QVERIFY(seen);
+    // Back in the results window: the same card, the chapters closed.
+    QVERIFY(!f.vars.search.SubRecordSet);
+    QCOMPARE(child<QLabel>(&w, "lblInfo")->text(), QStringLiteral("2 di 3"));
+}
+
+void TestBRisQuery::bookWithoutChaptersStaysInTheResults()
+{
+    Books f;
+    BRisQuery w(f.vars);
+    w.model().open();
+    f.prompt.expectNotice(QStringLiteral("Questa scheda non contiene capitoli"));
+    QTest::mouseClick(child<QPushButton>(&w, "cmdCapArt"), Qt::LeftButton);
+    QVERIFY(f.prompt.scriptDone());
+    QVERIFY(!f.vars.search.SubRecordSet);
+    QCOMPARE(child<QLabel>(&w, "lblInfo")->text(), QStringLiteral("1 di 3"));
+}
+
+void TestBRisQuery::presenterShowsTheResultModally()
+{
+    Books f;
+    f.vars.search.ResultSet->MoveLast();
+    BRisQueryPresenter presenter(f.vars, nullptr);
+    bool seen = false;
+    whenModalShown([&](QWidget *w) {
+        seen = true;
+        QCOMPARE(w->objectName(), QStringLiteral("BRisQuery"));
+        QCOMPARE(child<QLabel>(w, "lblInfo")->text(), QStringLiteral("1 di 3"));
+        QVERIFY(child<QPlainTextEdit>(w, "txtAbstract")->isHidden());
+        QCOMPARE(w->height(), FormClientHeight(5745));
+    });
+    presenter.showResults();
+    QVERIFY(seen);
+}
+
+QTEST_MAIN(TestBRisQuery)
+#include "tst_brisquery.moc"
