@@ -83,7 +83,7 @@ void TestRisQueryCap::cardWithoutSubRecords()
     QFETCH(QString, message);
 
     WithSubRecords f(book, 0);
-    f.prompt.expectNotice(message);
+    f.prompt.expectNotice(message, Titles::App, UserPrompt::Icon::None);
     BRisQueryCapModel model(f.vars);
     QVERIFY(!model.open());
     QVERIFY(f.prompt.scriptDone());

@@ -271,7 +271,7 @@ void TestBRisQuery::bookWithoutChaptersStaysInTheResults()
     Books f;
     BRisQuery w(f.vars);
     w.model().open();
-    f.prompt.expectNotice(QStringLiteral("Questa scheda non contiene capitoli"));
+    f.prompt.expectNotice(QStringLiteral("Questa scheda non contiene capitoli"), Titles::App, UserPrompt::Icon::None);
     QTest::mouseClick(child<QPushButton>(&w, "cmdCapArt"), Qt::LeftButton);
     QVERIFY(f.prompt.scriptDone());
     QVERIFY(!f.vars.search.SubRecordSet);
