@@ -3,9 +3,11 @@
 #include "search/BRisQueryModel.h"
 #include "search/Punctuation.h"
 #include "search/ResultMoves.h"
+#include "shell/StoreNotice.h"
 #include "shell/UserPrompt.h"
 #include "shell/VarGlobal.h"
 #include "store/Recordset.h"
+#include "store/StoreError.h"
 
 BRisQueryCapModel::BRisQueryCapModel(VarGlobal &vars, QObject *parent) : QObject(parent), m_vars(vars)
 {
@@ -42,8 +44,15 @@ bool BRisQueryCapModel::open()
                : QStringLiteral(
                    "SELECT * FROM Riviste_Articoli,Articoli WHERE Articoli.IdArticoli=Riviste_Articoli.IdArticoli "
                    "AND Riviste_Articoli.IdRivista=");
-    s.SubRecordSet = OpenRecordset(m_vars.connection(), sql + QString::number(id));
     m_caption = book ? QStringLiteral("Capitoli") : QStringLiteral("Articoli");
+    try {
+        s.SubRecordSet = OpenRecordset(m_vars.connection(), sql + QString::number(id));
+    } catch (const StoreError &e) {
+        // The results window stays as it was; the user learns why nothing opened.
+        NoticeStoreError(m_vars.prompt(), m_caption, e);
+        close();
+        return false;
+    }
     const int count = s.SubRecordSet->RecordCount();
     if (count <= 0) {
         m_vars.prompt().notice(book ? QStringLiteral("Questa scheda non contiene capitoli")

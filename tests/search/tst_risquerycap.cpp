@@ -11,6 +11,7 @@ class TestRisQueryCap : public QObject {
 private slots:
     void cardWithoutSubRecords_data();
     void cardWithoutSubRecords();
+    void unreadableChaptersAreReported();
     void openingSelectsEveryChapter();
     void oneChapterKeepsItsPositionOnEveryMove();
     void moves_data();
@@ -90,6 +91,17 @@ void TestRisQueryCap::cardWithoutSubRecords()
     QVERIFY(!f.vars.search.SubRecordSet);
     // The results window's current card is where it was.
     QCOMPARE(f.vars.search.ResultSet->AbsolutePosition(), 1);
+}
+
+void TestRisQueryCap::unreadableChaptersAreReported()
+{
+    WithSubRecords f(true, 2);
+    f.catalogue.db.execute(QStringLiteral("DROP TABLE Capitoli"));
+    f.prompt.expectNotice(QStringLiteral("Capitoli\rno such table: Capitoli"), Titles::App, UserPrompt::Icon::Critical);
+    BRisQueryCapModel model(f.vars);
+    QVERIFY(!model.open());
+    QVERIFY(f.prompt.scriptDone());
+    QVERIFY(!f.vars.search.SubRecordSet);
 }
 
 void TestRisQueryCap::openingSelectsEveryChapter()
