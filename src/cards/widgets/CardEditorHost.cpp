@@ -1,10 +1,48 @@
 #include "cards/widgets/CardEditorHost.h"
 
 #include "cards/widgets/BLibri.h"
+#include "cards/widgets/SchedaCardWindows.h"
 
-BLibri *openBookEditor(VarGlobal &vars, QWidget *parent)
+#include <array>
+
+namespace {
+
+// The editor of each kind and its show operation; a member plugs in here.
+struct CardEditorKind {
+    int kind;
+    CardEditorWindow *(*create)(VarGlobal &vars, QWidget *parent);
+    bool (*visualizza)(CardEditorWindow &editor, qint32 id);
+};
+
+template <typename Window>
+CardEditorWindow *create(VarGlobal &vars, QWidget *parent)
 {
-    auto *editor = new BLibri(vars, parent);
+    return new Window(vars, parent);
+}
+
+const CardEditorKind *editorKind(int kind)
+{
+    static const std::array<CardEditorKind, 3> kinds{{
+        {1, create<BLibri>,
+         [](CardEditorWindow &e, qint32 id) { return static_cast<BLibri &>(e).VisualizzaLibro(id); }},
+        {3, create<BNbm>, [](CardEditorWindow &e, qint32 id) { return static_cast<BNbm &>(e).VisualizzaNbm(id); }},
+        {4, create<BLettGrigia>,
+         [](CardEditorWindow &e, qint32 id) { return static_cast<BLettGrigia &>(e).VisualizzaLettGrigia(id); }},
+    }};
+    for (const CardEditorKind &k : kinds)
+        if (k.kind == kind)
+            return &k;
+    return nullptr;
+}
+
+}  // namespace
+
+CardEditorWindow *openCardEditor(VarGlobal &vars, int kind, QWidget *parent)
+{
+    const CardEditorKind *k = editorKind(kind);
+    if (!k)
+        return nullptr;
+    CardEditorWindow *editor = k->create(vars, parent);
     if (!editor->open()) {
         delete editor;
         return nullptr;
@@ -12,13 +50,13 @@ BLibri *openBookEditor(VarGlobal &vars, QWidget *parent)
     return editor;
 }
 
-CardEditorWindow *openCardEditor(VarGlobal &vars, int kind, QWidget *parent)
+BLibri *openBookEditor(VarGlobal &vars, QWidget *parent)
 {
-    switch (kind) {
-    case 1:
-        return openBookEditor(vars, parent);
-    default:
-        // The journal, non-book and grey-literature members are not built yet.
-        return nullptr;
-    }
+    return static_cast<BLibri *>(openCardEditor(vars, 1, parent));
+}
+
+bool VisualizzaScheda(CardEditorWindow &editor, qint32 id)
+{
+    const CardEditorKind *k = editorKind(editor.model().member().kind);
+    return k && k->visualizza(editor, id);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 class BLibri;
 class CardEditorWindow;
 class QWidget;
@@ -12,3 +14,7 @@ class VarGlobal;
 // closes; the main window's close guard is its requestClose().
 CardEditorWindow *openCardEditor(VarGlobal &vars, int kind, QWidget *parent = nullptr);
 BLibri *openBookEditor(VarGlobal &vars, QWidget *parent = nullptr);
+
+// The editor's own show operation (VisualizzaLibro, VisualizzaNbm ...) with a
+// record number; false when the editor holds no cards.
+bool VisualizzaScheda(CardEditorWindow &editor, qint32 id);

@@ -1,10 +1,12 @@
 #include "shell/widgets/MainAssembly.h"
 
+#include "cards/CardEditorModel.h"
 #include "cards/widgets/CardEditorHost.h"
 #include "cards/widgets/CardEditorWindow.h"
 #include "shell/VarGlobal.h"
 #include "shell/widgets/Xprincipale.h"
 #include "tree/XtreeModel.h"
+#include "tree/widgets/BTrova.h"
 #include "tree/widgets/Xtree.h"
 
 MainAssembly::MainAssembly(VarGlobal &g, const QString &programFolder)
@@ -17,11 +19,18 @@ MainAssembly::MainAssembly(VarGlobal &g, const QString &programFolder)
     connect(m_principale.get(), &Xprincipale::deleteClassificationRequested, m_tree, &Xtree::deleteClassification);
     connect(m_tree, &Xtree::cardEditorRequested, this, &MainAssembly::openCardEditor);
     m_principale->setCloseGuard([this] { return !m_editor || m_editor->requestClose(); });
-    // Still to come: findCardRequested -> BTrova (and unloading -> its close),
-    // searchRequested -> Bcerca through showCardWindow().
+    connect(m_principale.get(), &Xprincipale::findCardRequested, this, &MainAssembly::openFindDialog);
+    connect(m_principale.get(), &Xprincipale::unloading, this, [this] {
+        if (m_find)
+            m_find->close();
+    });
+    // Still to come: searchRequested -> Bcerca through showCardWindow().
 }
 
-MainAssembly::~MainAssembly() = default;
+MainAssembly::~MainAssembly()
+{
+    delete m_find;
+}
 
 CardEditorWindow *MainAssembly::cardEditor() const
 {
@@ -36,4 +45,27 @@ void MainAssembly::openCardEditor(int kind)
         m_editor = w;
         m_principale->showCardWindow(w);
     }
+}
+
+void MainAssembly::openFindDialog()
+{
+    if (m_find) {
+        m_find->raise();
+        m_find->activateWindow();
+        return;
+    }
+    m_find = new BTrova(m_g, *m_treeModel, *this, m_principale.get());
+    m_find->show();
+}
+
+BTrova *MainAssembly::findDialog() const
+{
+    return m_find;
+}
+
+bool MainAssembly::showCard(int kind, qint32 id)
+{
+    if (!m_editor || m_editor->model().member().kind != kind)
+        return false;
+    return VisualizzaScheda(*m_editor, id);
 }

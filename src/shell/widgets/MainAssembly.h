@@ -1,9 +1,12 @@
 #pragma once
 
+#include "tree/FindCardModel.h"
+
 #include <QObject>
 #include <QPointer>
 #include <memory>
 
+class BTrova;
 class CardEditorWindow;
 class VarGlobal;
 class Xprincipale;
@@ -13,7 +16,7 @@ class XtreeModel;
 // What the program shows once the splash has gone: the main window, the tree
 // pane beside it, and the card editors opened from the tree, one at a time.
 // While an editor is open the main window closes only when the card can be left.
-class MainAssembly : public QObject {
+class MainAssembly : public QObject, public CardEditorAccess {
     Q_OBJECT
 public:
     MainAssembly(VarGlobal &g, const QString &programFolder);
@@ -26,6 +29,10 @@ public:
     CardEditorWindow *cardEditor() const;
 
     void openCardEditor(int kind);
+    // Toolbar button 3: the find-card dialog, one at a time; nullptr when none.
+    void openFindDialog();
+    BTrova *findDialog() const;
+    bool showCard(int kind, qint32 id) override;
 
 private:
     VarGlobal &m_g;
@@ -33,4 +40,5 @@ private:
     XtreeModel *m_treeModel;
     Xtree *m_tree;
     QPointer<CardEditorWindow> m_editor;
+    QPointer<BTrova> m_find;
 };

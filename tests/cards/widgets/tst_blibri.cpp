@@ -1,5 +1,6 @@
 #include "../CardFixture.h"
 
+#include "CardWidgets.h"
 #include "cards/Indexing.h"
 #include "cards/widgets/BLibri.h"
 #include "cards/widgets/CardEditorHost.h"
@@ -42,31 +43,6 @@ private slots:
     void entryPointAndCloseGuard();
     void closingTheWindowRunsTheExitSteps();
 };
-
-namespace {
-
-template <typename T = QWidget>
-T *child(QWidget *w, const QString &name)
-{
-    return w->findChild<T *>(name);
-}
-
-QLabel *buddyOf(QWidget *window, QWidget *box)
-{
-    for (QLabel *label : window->findChildren<QLabel *>())
-        if (label->buddy() == box)
-            return label;
-    return nullptr;
-}
-
-int limitOf(QWidget *box)
-{
-    if (auto *line = qobject_cast<QLineEdit *>(box))
-        return line->maxLength();
-    return box->property("maxLength").toInt();
-}
-
-}  // namespace
 
 void TestBLibri::fieldsByControlName_data()
 {

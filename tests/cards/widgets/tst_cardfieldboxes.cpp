@@ -1,3 +1,4 @@
+#include "CardWidgets.h"
 #include "cards/widgets/CardTextBoxes.h"
 
 #include <QTest>
@@ -33,14 +34,6 @@ CardField dropDown(const QStringList &entries, bool sorted)
     f.entries = entries;
     f.sortedEntries = sorted;
     return f;
-}
-
-QStringList itemsOf(QComboBox *combo)
-{
-    QStringList items;
-    for (int i = 0; i < combo->count(); ++i)
-        items << combo->itemText(i);
-    return items;
 }
 
 }  // namespace

@@ -6,7 +6,15 @@
 #include "shell/widgets/MainAssembly.h"
 #include "shell/widgets/Xprincipale.h"
 #include "tree/ClassificationTreeModel.h"
+#include "tree/FindCardModel.h"
 #include "tree/XtreeModel.h"
+#include "tree/widgets/BTrova.h"
+#include "tree/widgets/Xtree.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeView>
 
 #include <QtTest>
 
@@ -49,6 +57,8 @@ private slots:
     void leafOpensOneEditorAndLocksTheCommands();
     void closingTheMainWindowRunsTheEditorsExit();
     void mainWindowStaysWhenTheCardCannotBeLeft();
+    void findDialogOpensTheCard();
+    void closingTheMainWindowClosesTheFindDialog();
 };
 
 void TestMainAssembly::leafOpensOneEditorAndLocksTheCommands()
@@ -106,6 +116,57 @@ void TestMainAssembly::mainWindowStaysWhenTheCardCannotBeLeft()
     QVERIFY(w.windows->cardEditor());
     QVERIFY(w.catalogue.db.isOpen());
     QCOMPARE(editor.fieldText(QStringLiteral("Abstract")), QStringLiteral("Solo un abstract"));
+}
+
+void TestMainAssembly::findDialogOpensTheCard()
+{
+    Windows w;
+    w.catalogue.insert(
+        QStringLiteral("INSERT INTO Nbm (IdClassificazione, Titolo, TitoloRIC, TitoloStampa) "
+                       "VALUES (12, 'Primo', 'Primo', 'Primo')"));
+    const qint64 disc
+        = w.catalogue.insert(QStringLiteral("INSERT INTO Nbm (IdClassificazione, Titolo, TitoloRIC, "
+                                            "TitoloStampa) VALUES (12, 'Disco', 'Disco', 'Disco')"));
+    w.windows->principale().toolbarAction(MainCommands::TrovaScheda)->trigger();
+    QPointer<BTrova> find = w.windows->findDialog();
+    QVERIFY(find);
+    QVERIFY(find->isVisible());
+    QVERIFY(!find->isModal());
+    QVERIFY(w.g.FindDialogOpen);
+    QVERIFY(!w.g.commands().buttonEnabled(MainCommands::TrovaScheda));
+    QVERIFY(!w.g.commands().buttonEnabled(MainCommands::RicercaCatalogo));
+    // A second press brings the same dialog forward.
+    w.windows->openFindDialog();
+    QCOMPARE(w.windows->findDialog(), find.data());
+
+    find->cmbTipoScheda()->setCurrentIndex(2);
+    QTest::keyClicks(find->txtId(), QString::number(disc));
+    find->btnTrova()->click();
+    QVERIFY(w.prompt.shown().empty());
+    QTRY_VERIFY(!find);
+    CardEditorWindow *editor = w.windows->cardEditor();
+    QVERIFY(editor);
+    QCOMPARE(editor->objectName(), QStringLiteral("BNbm"));
+    QCOMPARE(editor->model().idText(), QString::number(disc));
+    QCOMPARE(editor->model().fieldText(QStringLiteral("Titolo")), QStringLiteral("Disco"));
+    auto *view = w.windows->tree().findChild<QTreeView *>();
+    QCOMPARE(view->currentIndex(), w.windows->treeModel().tree().indexOfKey(QStringLiteral("INBM12")));
+    QVERIFY(!w.g.FindDialogOpen);
+    QVERIFY(!w.g.commands().buttonEnabled(MainCommands::TrovaScheda));
+    QVERIFY(editor->model().Exit());
+    QVERIFY(w.g.commands().buttonEnabled(MainCommands::TrovaScheda));
+    QVERIFY(w.g.commands().buttonEnabled(MainCommands::RicercaCatalogo));
+}
+
+void TestMainAssembly::closingTheMainWindowClosesTheFindDialog()
+{
+    Windows w;
+    w.windows->openFindDialog();
+    QPointer<BTrova> find = w.windows->findDialog();
+    QVERIFY(find);
+    QVERIFY(w.windows->principale().close());
+    QTRY_VERIFY(!find);
+    QVERIFY(!w.g.FindDialogOpen);
 }
 
 QTEST_MAIN(TestMainAssembly)
