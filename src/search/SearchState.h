@@ -16,6 +16,9 @@ struct SearchState {
     QString QueryOrderBy;
     bool QueryUsesDescriptor = false;
     QString QueryDescriptorText;
+    // Connective joining the descriptor condition to the plain conditions (the
+    // last ticked plain row's), then "NOT " when the descriptor row is negated.
+    QString QueryDescriptorOperator;
     bool QueryUsesThesaurus = false;
     QString QueryThesaurusText;
     QString QueryThesaurusOperator;

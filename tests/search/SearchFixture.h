@@ -1,0 +1,137 @@
+#pragma once
+
+#include "ScriptedPrompt.h"
+#include "TempCatalogue.h"
+#include "search/BcercaModel.h"
+#include "search/ResultsPresenter.h"
+#include "search/SearchState.h"
+#include "shell/CardKind.h"
+#include "shell/VarGlobal.h"
+#include "store/SqlLiteral.h"
+
+#include <QStringList>
+#include <QVector>
+
+// Stands in for the results window: records what it was shown.
+class RecordingPresenter : public ResultsPresenter {
+public:
+    explicit RecordingPresenter(VarGlobal &g) : m_g(g) {}
+
+    struct Shown {
+        QString table;
+        int count = 0;
+        int position = 0;
+        QVector<qint32> ids;  // the card of each row, in order
+        bool wholeCatalogue = false;
+    };
+    QVector<Shown> shown;
+
+    void showResults() override
+    {
+        SearchState &s = m_g.search;
+        Shown r;
+        r.table = s.ResultTable;
+        r.count = s.ResultSet->RecordCount();
+        r.position = s.ResultSet->AbsolutePosition();
+        r.wholeCatalogue = s.WholeCatalogueResult;
+        // As the results window reads the id: with the table in front when the result joins the index tables.
+        const QString idColumn = idOf(s.ResultTable);
+        const QString name = s.QueryUsesDescriptor || s.QueryUsesThesaurus ? s.ResultTable + '.' + idColumn : idColumn;
+        for (s.ResultSet->MoveFirst(); !s.ResultSet->isEOF(); s.ResultSet->MoveNext())
+            r.ids << s.ResultSet->integer(name);
+        shown << r;
+    }
+
+    static QString idOf(const QString &table)
+    {
+        for (const CardKindInfo &k : CardKinds())
+            if (k.table == table)
+                return k.idColumn;
+        return {};
+    }
+
+private:
+    VarGlobal &m_g;
+};
+
+// A small catalogue: classification 1 "Storia" with its child 2 "Moderna", and
+// 3 "Arte"; four books; descriptors Storia, Storiografia, Arte; thesaurus
+// terms Europa, Italia.
+//
+// book  class  TitoloRIC          Resp     Collocazione  descriptors             thesaurus
+// 1     1      Storia d'Italia    Rossi    A1            Storia, Storiografia    Italia
+// 2     2      Storia moderna     Bianchi  Note          Storia
+// 3     3      Storia dell'arte   Rossi    B2            Arte                    Europa
+// 4     3      Pittura            Verdi    C3
+struct SearchFixture {
+    TempCatalogue c;
+    ScriptedPrompt prompt;
+    VarGlobal g{c.db, prompt};
+    RecordingPresenter presenter{g};
+    BcercaModel model{g, presenter};
+
+    SearchFixture()
+    {
+        addClass(1, "Storia", 0);
+        addClass(2, "Moderna", 1);
+        addClass(3, "Arte", 0);
+        addBook(1, 1, "Storia d'Italia", "Rossi", "A1");
+        addBook(2, 2, "Storia moderna", "Bianchi", "Note");
+        addBook(3, 3, "Storia dell'arte", "Rossi", "B2");
+        addBook(4, 3, "Pittura", "Verdi", "C3");
+        term("Descrittori", 1, "Storia");
+        term("Descrittori", 2, "Storiografia");
+        term("Descrittori", 3, "Arte");
+        term("Thesaurus", 1, "Europa");
+        term("Thesaurus", 2, "Italia");
+        link("Libri_Descrittori", "IdDescrittore", 1, 1);
+        link("Libri_Descrittori", "IdDescrittore", 1, 2);
+        link("Libri_Descrittori", "IdDescrittore", 2, 1);
+        link("Libri_Descrittori", "IdDescrittore", 3, 3);
+        link("Libri_Thesaurus", "IdThesaurus", 1, 2);
+        link("Libri_Thesaurus", "IdThesaurus", 3, 1);
+    }
+
+    void addClass(int id, const QString &name, int parent)
+    {
+        c.db.execute(QStringLiteral("INSERT INTO Classificazione (IdClassificazione,Descrizione,IdGenitore) "
+                                    "VALUES (?1,?2,?3)"),
+                     {id, name, parent});
+    }
+    void addBook(int id, int classification, const QString &title, const QString &resp, const QString &shelf)
+    {
+        c.db.execute(QStringLiteral("INSERT INTO Libri (IdLibro,IdClassificazione,Titolo,TitoloRIC,TitoloStampa,Resp,"
+                                    "Collocazione) VALUES (?1,?2,?3,?3,?3,?4,?5)"),
+                     {id, classification, title, resp, shelf});
+    }
+    void term(const QString &table, int id, const QString &text)
+    {
+        c.db.execute(QStringLiteral("INSERT INTO %1 VALUES (?1,?2)").arg(table), {id, text});
+    }
+    void link(const QString &table, const QString &termColumn, int book, int term)
+    {
+        c.db.execute(QStringLiteral("INSERT INTO %1 (IdLibro,%2) VALUES (?1,?2)").arg(table, termColumn), {book, term});
+    }
+
+    // The query state a dialog would write.
+    void query(const QString &where, bool d, const QString &dText, const QString &dOp, bool h, const QString &hText,
+               const QString &hOp, const QString &orderBy = QStringLiteral(" ORDER BY IdLibro"))
+    {
+        SearchState &s = g.search;
+        s.QueryWhere = where;
+        s.QueryUsesDescriptor = d;
+        s.QueryDescriptorText = dText;
+        s.QueryDescriptorOperator = dOp;
+        s.QueryUsesThesaurus = h;
+        s.QueryThesaurusText = hText;
+        s.QueryThesaurusOperator = hOp;
+        s.QueryOrderBy = orderBy;
+    }
+    // The window open on the books with the whole catalogue, then the scope of a classification (0: root).
+    void open(int scope = 0)
+    {
+        model.Load(QStringLiteral("Mediateca"));
+        if (scope > 0)
+            g.CurrentClassificationId = QString::number(scope);
+    }
+};
