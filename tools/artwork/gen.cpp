@@ -349,6 +349,25 @@ int main(int argc, char **argv)
         p.setBrush(QColor(60, 180, 80));
         p.drawPath(arrow);
     });
+    icon("Stampa", [](QPainter &p) {
+        // A printer with a sheet coming out.
+        p.setPen(QPen(QColor(60, 60, 70), 2));
+        p.setBrush(QColor(250, 250, 250));
+        p.drawRect(QRectF(18, 6, 28, 20));
+        QLinearGradient body(0, 22, 0, 48);
+        body.setColorAt(0, QColor(150, 155, 170));
+        body.setColorAt(1, QColor(95, 100, 115));
+        p.setBrush(body);
+        p.drawRoundedRect(QRectF(6, 22, 52, 26), 5, 5);
+        p.setBrush(QColor(250, 250, 250));
+        p.drawRect(QRectF(16, 40, 32, 20));
+        p.setPen(QPen(QColor(120, 120, 130), 2));
+        for (qreal y : {46.0, 51.0, 56.0})
+            p.drawLine(QPointF(21, y), QPointF(43, y));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(60, 180, 80));
+        p.drawEllipse(QPointF(50, 30), 2.5, 2.5);
+    });
     icon("Libri", books, 64);
     icon(
         "Schedario",

@@ -1,6 +1,7 @@
 #include "search/widgets/Bcerca.h"
 
 #include "search/BcercaModel.h"
+#include "search/ResultsPresenter.h"
 #include "search/widgets/QueryDialog.h"
 #include "shell/CardKind.h"
 
@@ -67,18 +68,40 @@ void setBoxText(QComboBox *box, const QString &text)
     box->setEditText(text);
 }
 
+// A results window made for each result, modal over the search window.
+class WindowPerResult : public ResultsPresenter {
+public:
+    WindowPerResult(VarGlobal &g, QWidget *parent, ResultsPresenterFactory factory)
+        : m_g(g), m_parent(parent), m_factory(std::move(factory))
+    {
+    }
+    void showResults() override
+    {
+        if (!m_factory)
+            return;
+        if (std::unique_ptr<ResultsPresenter> window = m_factory(m_g, m_parent))
+            window->showResults();
+    }
+
+private:
+    VarGlobal &m_g;
+    QWidget *m_parent;
+    ResultsPresenterFactory m_factory;
+};
+
 }  // namespace
 
-Bcerca::Bcerca(BcercaModel &model, const QString &rootPath, QWidget *parent)
+Bcerca::Bcerca(VarGlobal &g, const QString &rootPath, ResultsPresenterFactory results, QWidget *parent)
     : QWidget(parent),
-      m_model(model),
+      m_presenter(std::make_unique<WindowPerResult>(g, this, std::move(results))),
+      m_model(std::make_unique<BcercaModel>(g, *m_presenter)),
       lblClass(new QLabel(QStringLiteral("path di ricerca"), this)),
       cmbQueryScheda(cardTypeBox(QStringLiteral("cmbQueryScheda"), this)),
       btnCerca(new QPushButton(QIcon(QStringLiteral(":/shell/RicercaCatalogo.png")), QStringLiteral("Cerca"), this)),
       lblClassStampa(new QLabel(QStringLiteral("path di ricerca"), this)),
       cmbQuerySchedaStampa(cardTypeBox(QStringLiteral("cmbQuerySchedaStampa"), this)),
       cmbOrdinaStampa(new QComboBox(this)),
-      BtnStampa(new QPushButton(QIcon(QStringLiteral(":/search/Stampa.png")), QStringLiteral("Stampa"), this)),
+      BtnStampa(new QPushButton(QIcon(QStringLiteral(":/shell/Stampa.png")), QStringLiteral("Stampa"), this)),
       CloseBtn(new QPushButton(QIcon(QStringLiteral(":/shell/Esci.png")), QStringLiteral("Chiudi"), this))
 {
     setObjectName(QStringLiteral("Bcerca"));
@@ -138,32 +161,32 @@ Bcerca::Bcerca(BcercaModel &model, const QString &rootPath, QWidget *parent)
     connect(btnCerca, &QPushButton::clicked, this, &Bcerca::btnCerca_Click);
     connect(BtnStampa, &QPushButton::clicked, this, &Bcerca::BtnStampa_Click);
     connect(CloseBtn, &QPushButton::clicked, this, &QWidget::close);
-    connect(cmbQueryScheda, &QComboBox::editTextChanged, &m_model, &BcercaModel::setQuerySchedaText);
-    connect(cmbQuerySchedaStampa, &QComboBox::editTextChanged, &m_model, &BcercaModel::setQuerySchedaStampaText);
+    connect(cmbQueryScheda, &QComboBox::editTextChanged, m_model.get(), &BcercaModel::setQuerySchedaText);
+    connect(cmbQuerySchedaStampa, &QComboBox::editTextChanged, m_model.get(), &BcercaModel::setQuerySchedaStampaText);
     connect(cmbQuerySchedaStampa, &QComboBox::activated, this,
-            [this](int) { m_model.setQuerySchedaStampaText(cmbQuerySchedaStampa->currentText()); });
-    connect(cmbOrdinaStampa, &QComboBox::editTextChanged, &m_model, &BcercaModel::setOrdinaStampaText);
-    connect(&m_model, &BcercaModel::changed, this, &Bcerca::refresh);
+            [this](int) { m_model->setQuerySchedaStampaText(cmbQuerySchedaStampa->currentText()); });
+    connect(cmbOrdinaStampa, &QComboBox::editTextChanged, m_model.get(), &BcercaModel::setOrdinaStampaText);
+    connect(m_model.get(), &BcercaModel::changed, this, &Bcerca::refresh);
 
-    m_model.Load(rootPath);
+    m_model->Load(rootPath);
     refresh();
 }
 
 Bcerca::~Bcerca()
 {
-    if (m_model.isLoaded())
-        m_model.Unload();
+    if (m_model->isLoaded())
+        m_model->Unload();
 }
 
 void Bcerca::refresh()
 {
-    lblClass->setText(m_model.lblClass());
-    lblClassStampa->setText(m_model.lblClassStampa());
-    setBoxText(cmbQueryScheda, m_model.cmbQueryScheda());
-    setBoxText(cmbQuerySchedaStampa, m_model.cmbQuerySchedaStampa());
-    cmbQueryScheda->setEnabled(m_model.cardTypeBoxesEnabled());
-    cmbQuerySchedaStampa->setEnabled(m_model.cardTypeBoxesEnabled());
-    const QStringList orders = m_model.orderNames();
+    lblClass->setText(m_model->lblClass());
+    lblClassStampa->setText(m_model->lblClassStampa());
+    setBoxText(cmbQueryScheda, m_model->cmbQueryScheda());
+    setBoxText(cmbQuerySchedaStampa, m_model->cmbQuerySchedaStampa());
+    cmbQueryScheda->setEnabled(m_model->cardTypeBoxesEnabled());
+    cmbQuerySchedaStampa->setEnabled(m_model->cardTypeBoxesEnabled());
+    const QStringList orders = m_model->orderNames();
     QStringList shown;
     for (int i = 0; i < cmbOrdinaStampa->count(); ++i)
         shown << cmbOrdinaStampa->itemText(i);
@@ -172,29 +195,29 @@ void Bcerca::refresh()
         cmbOrdinaStampa->clear();
         cmbOrdinaStampa->addItems(orders);
     }
-    setBoxText(cmbOrdinaStampa, m_model.cmbOrdinaStampa());
+    setBoxText(cmbOrdinaStampa, m_model->cmbOrdinaStampa());
 }
 
 void Bcerca::btnCerca_Click()
 {
-    QueryDialogModel *d = m_model.Cerca();
+    QueryDialogModel *d = m_model->Cerca();
     if (!d)
         return;
     const int kind = d->member().kind;
     QueryDialog dialog(*d, this);
-    if (dialog.exec() == QDialog::Rejected && m_model.isLoaded())
-        m_model.dialogClosed(kind);
+    if (dialog.exec() == QDialog::Rejected && m_model->isLoaded())
+        m_model->dialogClosed(kind);
 }
 
 void Bcerca::BtnStampa_Click()
 {
-    m_model.Stampa();
+    m_model->Stampa();
 }
 
 void Bcerca::closeEvent(QCloseEvent *event)
 {
-    if (m_model.isLoaded())
-        m_model.Unload();
+    if (m_model->isLoaded())
+        m_model->Unload();
     QWidget::closeEvent(event);
 }
 

@@ -1,11 +1,18 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
+#include <memory>
 
 class BcercaModel;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class ResultsPresenter;
+class VarGlobal;
+
+// Makes the results window that shows the current result, over parent.
+using ResultsPresenterFactory = std::function<std::unique_ptr<ResultsPresenter>(VarGlobal &g, QWidget *parent)>;
 
 // The search window: the scope of a search and of a whole-catalogue load, the
 // card type and order boxes, "Cerca", "Stampa" and "Chiudi". Closing it
@@ -13,11 +20,11 @@ class QPushButton;
 class Bcerca : public QWidget {
     Q_OBJECT
 public:
-    // The model is loaded with rootPath as the scope shown.
-    Bcerca(BcercaModel &model, const QString &rootPath, QWidget *parent = nullptr);
+    // Opens with rootPath as the scope shown; results are shown in the windows results makes.
+    Bcerca(VarGlobal &g, const QString &rootPath, ResultsPresenterFactory results, QWidget *parent = nullptr);
     ~Bcerca() override;
 
-    BcercaModel &model() const { return m_model; }
+    BcercaModel &model() const { return *m_model; }
 
 public slots:
     void btnCerca_Click();
@@ -30,7 +37,8 @@ protected:
 private:
     void refresh();
 
-    BcercaModel &m_model;
+    std::unique_ptr<ResultsPresenter> m_presenter;
+    std::unique_ptr<BcercaModel> m_model;
     QLabel *lblClass;
     QComboBox *cmbQueryScheda;
     QPushButton *btnCerca;

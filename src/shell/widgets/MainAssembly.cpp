@@ -3,6 +3,7 @@
 #include "cards/CardEditorModel.h"
 #include "cards/widgets/CardEditorHost.h"
 #include "cards/widgets/CardEditorWindow.h"
+#include "search/BcercaModel.h"
 #include "shell/VarGlobal.h"
 #include "shell/widgets/Xprincipale.h"
 #include "tree/XtreeModel.h"
@@ -24,7 +25,17 @@ MainAssembly::MainAssembly(VarGlobal &g, const QString &programFolder)
         if (m_find)
             m_find->close();
     });
-    // Still to come: searchRequested -> Bcerca through showCardWindow().
+    connect(m_principale.get(), &Xprincipale::searchRequested, this, &MainAssembly::openSearchWindow);
+    // The search window closes before an editor opens from a leaf.
+    connect(m_tree, &Xtree::searchWindowCloseRequested, this, [this] {
+        if (m_search)
+            m_search->close();
+    });
+    connect(m_tree, &Xtree::searchScopeChanged, this,
+            [this](const QString &path, bool boxesEnabled, const QString &cardType) {
+                if (m_search)
+                    m_search->model().setScope(path, boxesEnabled, cardType);
+            });
 }
 
 MainAssembly::~MainAssembly()
@@ -68,4 +79,17 @@ bool MainAssembly::showCard(int kind, qint32 id)
     if (!m_editor || m_editor->model().member().kind != kind)
         return false;
     return VisualizzaScheda(*m_editor, id);
+}
+
+void MainAssembly::openSearchWindow()
+{
+    if (m_search && m_search->model().isLoaded())
+        return;
+    m_search = new Bcerca(m_g, m_treeModel->tree().path(m_treeModel->tree().rootIndex()), m_results);
+    m_principale->showCardWindow(m_search);
+}
+
+Bcerca *MainAssembly::searchWindow() const
+{
+    return m_search;
 }

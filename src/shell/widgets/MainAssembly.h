@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tree/FindCardModel.h"
+#include "search/widgets/Bcerca.h"
 
 #include <QObject>
 #include <QPointer>
@@ -34,6 +35,13 @@ public:
     BTrova *findDialog() const;
     bool showCard(int kind, qint32 id) override;
 
+    // Toolbar button 4: the search window beside the tree pane, following the tree's clicks.
+    void openSearchWindow();
+    // The open search window, or nullptr.
+    Bcerca *searchWindow() const;
+    // The results window the searches show their results in.
+    void setResultsPresenterFactory(ResultsPresenterFactory factory) { m_results = std::move(factory); }
+
 private:
     VarGlobal &m_g;
     std::unique_ptr<Xprincipale> m_principale;
@@ -41,4 +49,6 @@ private:
     Xtree *m_tree;
     QPointer<CardEditorWindow> m_editor;
     QPointer<BTrova> m_find;
+    QPointer<Bcerca> m_search;
+    ResultsPresenterFactory m_results;
 };

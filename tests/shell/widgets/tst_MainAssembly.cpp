@@ -2,6 +2,7 @@
 #include "TempCatalogue.h"
 #include "cards/CardEditorModel.h"
 #include "cards/widgets/CardEditorWindow.h"
+#include "search/BcercaModel.h"
 #include "shell/VarGlobal.h"
 #include "shell/widgets/MainAssembly.h"
 #include "shell/widgets/Xprincipale.h"
@@ -59,6 +60,7 @@ private slots:
     void mainWindowStaysWhenTheCardCannotBeLeft();
     void findDialogOpensTheCard();
     void closingTheMainWindowClosesTheFindDialog();
+    void searchWindowFollowsTheTree();
 };
 
 void TestMainAssembly::leafOpensOneEditorAndLocksTheCommands()
@@ -167,6 +169,36 @@ void TestMainAssembly::closingTheMainWindowClosesTheFindDialog()
     QVERIFY(w.windows->principale().close());
     QTRY_VERIFY(!find);
     QVERIFY(!w.g.FindDialogOpen);
+}
+
+void TestMainAssembly::searchWindowFollowsTheTree()
+{
+    Windows w;
+    w.g.CurrentClassificationId = QStringLiteral("12");
+    w.windows->principale().toolbarAction(MainCommands::RicercaCatalogo)->trigger();
+    Bcerca *search = w.windows->searchWindow();
+    QVERIFY(search);
+    QCOMPARE(search->parentWidget()->x(), w.windows->principale().treePaneWidth());
+    QCOMPARE(w.g.CurrentClassificationId, QStringLiteral("-1"));
+    QVERIFY(w.g.SearchWindowOpen);
+    QVERIFY(!w.g.commands().buttonEnabled(MainCommands::TrovaScheda));
+    QVERIFY(!w.windows->principale().toolbarAction(MainCommands::RicercaCatalogo)->isEnabled());
+
+    // A left click on a leaf: its classification, and both card-type boxes fixed to it.
+    XtreeModel &pane = w.windows->treeModel();
+    pane.selectNode(pane.tree().indexOfKey(QStringLiteral("IRIVISTE12")));
+    pane.LeftButtonReleased();
+    QCOMPARE(w.g.CurrentClassificationId, QStringLiteral("12"));
+    QCOMPARE(search->model().lblClass(), QStringLiteral("Mediateca\\Storia\\Riviste"));
+    QCOMPARE(search->model().cmbQueryScheda(), QStringLiteral("Riviste"));
+    QVERIFY(!search->model().cardTypeBoxesEnabled());
+
+    // A double click on a leaf closes the search window before the editor opens.
+    w.doubleClick(QStringLiteral("ILIBRI12"));
+    QVERIFY(!w.g.SearchWindowOpen);
+    QVERIFY(w.windows->cardEditor());
+    QTRY_VERIFY(!w.windows->searchWindow());
+    QVERIFY(w.prompt.shown().empty());
 }
 
 QTEST_MAIN(TestMainAssembly)
