@@ -1,5 +1,6 @@
 // The program's recordset against the engine itself, on the same statement and file.
 #include "CatalogueGenerator.h"
+#include "RawStep.h"
 
 #include "store/CatalogueConnection.h"
 #include "store/Recordset.h"
@@ -38,20 +39,9 @@ void BM_RawWalk(benchmark::State &state)
     sqlite3_open_v2(CachedCatalogue(CatalogueParams::full()).toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     std::size_t bytes = 0;
     int rows = 0;
-    for (auto _ : state) {
-        sqlite3_stmt *stmt = nullptr;
-        sqlite3_prepare_v2(db, kWalk.toUtf8().constData(), -1, &stmt, nullptr);
-        const int fields = sqlite3_column_count(stmt);
-        rows = 0;
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            for (int i = 0; i < fields; ++i) {
-                benchmark::DoNotOptimize(sqlite3_column_text(stmt, i));
-                bytes += std::size_t(sqlite3_column_bytes(stmt, i));
-            }
-            ++rows;
-        }
-        sqlite3_finalize(stmt);
-    }
+    const QByteArray sql = kWalk.toUtf8();
+    for (auto _ : state)
+        rows = StepEveryColumn(db, sql, bytes);
     sqlite3_close(db);
     benchmark::DoNotOptimize(bytes);
     state.counters["rows"] = rows;

@@ -239,7 +239,13 @@ void BcercaModel::Stampa()
     }
     s.ResultTable = k->table;
     s.CatalogueInfo = lblClassStampa() + QStringLiteral(" ORDINA PER ") + m_order;
-    openAndPresent(WholeCatalogueSql(*k, scopeCondition(), OrderColumn(m_order, cmbQuerySchedaStampa())));
+    openAndPresent(WholeCatalogueText());
+}
+
+QString BcercaModel::WholeCatalogueText() const
+{
+    const CardKindInfo *k = CardKindNamed(cmbQuerySchedaStampa());
+    return k ? WholeCatalogueSql(*k, scopeCondition(), OrderColumn(m_order, cmbQuerySchedaStampa())) : QString();
 }
 
 void BcercaModel::openAndPresent(const QString &sql)

@@ -64,6 +64,8 @@ public:
     static QString OrderColumn(const QString &orderName, const QString &cardType);
     // The SQL text cerca runs for the current state.
     QString SearchText(const CardKindInfo &kind) const;
+    // The SQL text "Stampa" runs, empty when the print card type is not one of the four.
+    QString WholeCatalogueText() const;
 
 signals:
     void changed();

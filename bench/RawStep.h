@@ -1,0 +1,24 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <QByteArray>
+
+// Steps a statement through the engine itself to its end, reading the text of
+// every column of every row, as the raw side of a comparison. Returns the rows.
+inline int StepEveryColumn(sqlite3 *db, const QByteArray &sql, std::size_t &bytes)
+{
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr);
+    const int fields = sqlite3_column_count(stmt);
+    int rows = 0;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        for (int i = 0; i < fields; ++i) {
+            benchmark::DoNotOptimize(sqlite3_column_text(stmt, i));
+            bytes += std::size_t(sqlite3_column_bytes(stmt, i));
+        }
+        ++rows;
+    }
+    sqlite3_finalize(stmt);
+    return rows;
+}
