@@ -84,14 +84,14 @@ void TestBcercaModel::orderLists()
     QCOMPARE(f.model.cmbOrdinaStampa(), QStringLiteral("Titolo"));
 
     // Typing changes the text at every keystroke.
-    f.prompt.expectNotice("Scheda non valida!");
+    f.prompt.expectNotice("Scheda non valida!", Titles::App, UserPrompt::Icon::None);
     f.model.setQuerySchedaStampaText(cardType + "x");
     QVERIFY(f.prompt.scriptDone());
     QVERIFY(f.model.orderNames().isEmpty());
     QCOMPARE(f.model.cmbOrdinaStampa(), QString());
     QCOMPARE(f.g.search.PrintCardName, cardType + "x");
 
-    f.prompt.expectNotice("Scheda specificata non valida!");
+    f.prompt.expectNotice("Scheda specificata non valida!", Titles::App, UserPrompt::Icon::None);
     f.model.Stampa();
     QVERIFY(f.prompt.scriptDone());
     QVERIFY(f.presenter.shown.isEmpty());

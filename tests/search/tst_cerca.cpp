@@ -203,7 +203,7 @@ void TestCerca::nothingFoundShowsMessageAndClosesResult()
     SearchFixture f;
     f.open();
     f.query("TitoloRic LIKE '%zzz%'", false, "", "", false, "", "");
-    f.prompt.expectNotice("Nessun elemento trovato!");
+    f.prompt.expectNotice("Nessun elemento trovato!", Titles::App, UserPrompt::Icon::None);
     f.model.cerca();
     QVERIFY(f.prompt.scriptDone());
     QVERIFY(f.presenter.shown.isEmpty());
@@ -216,12 +216,12 @@ void TestCerca::invalidCardTypeRunsNothing()
     f.open();
     f.query("TitoloRic LIKE '%storia%'", false, "", "", false, "", "");
     f.model.setQuerySchedaText("Libr");
-    f.prompt.expectNotice("Scheda specificata non valida!");
+    f.prompt.expectNotice("Scheda specificata non valida!", Titles::App, UserPrompt::Icon::None);
     f.model.cerca();
     QVERIFY(f.prompt.scriptDone());
     QVERIFY(f.presenter.shown.isEmpty());
 
-    f.prompt.expectNotice("Specificare una scheda!");
+    f.prompt.expectNotice("Specificare una scheda!", Titles::App, UserPrompt::Icon::None);
     QCOMPARE(f.model.Cerca(), nullptr);
     QVERIFY(f.prompt.scriptDone());
 
@@ -235,7 +235,7 @@ void TestCerca::engineErrorIsReportedNotThrown()
     SearchFixture f;
     f.open();
     f.query("Inesistente LIKE '%x%'", false, "", "", false, "", "");
-    f.prompt.expectNotice("no such column: Inesistente");
+    f.prompt.expectNotice("no such column: Inesistente", Titles::App, UserPrompt::Icon::Critical);
     f.model.cerca();
     QVERIFY(f.prompt.scriptDone());
     QVERIFY(f.presenter.shown.isEmpty());
@@ -323,7 +323,7 @@ void TestCerca::wholeCatalogueWithNoCardsInScope()
     SearchFixture f;
     f.open(2);
     f.model.setQuerySchedaStampaText("Riviste");
-    f.prompt.expectNotice("Nessun elemento trovato!");
+    f.prompt.expectNotice("Nessun elemento trovato!", Titles::App, UserPrompt::Icon::None);
     f.model.Stampa();
     QVERIFY(f.prompt.scriptDone());
     QCOMPARE(f.g.search.ResultTable, QStringLiteral("Riviste"));

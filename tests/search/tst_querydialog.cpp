@@ -219,7 +219,7 @@ void TestQueryDialog::refusals()
         d.m.setTicked(p[0].toInt(), p[3] == "x");
     }
     d.state.QueryWhere = "before";
-    d.prompt.expectNotice(message);
+    d.prompt.expectNotice(message, Titles::App, UserPrompt::Icon::None);
     QVERIFY(!d.m.OK());
     QVERIFY(d.prompt.scriptDone());
     QCOMPARE(d.searches, 0);
@@ -329,7 +329,7 @@ void TestQueryDialog::literalsReachTheEngineAsText()
     d->setText(row, text);
     d->setOrderText("Numero di record");
     if (ids.isEmpty())
-        f.prompt.expectNotice("Nessun elemento trovato!");
+        f.prompt.expectNotice("Nessun elemento trovato!", Titles::App, UserPrompt::Icon::None);
     QVERIFY(d->OK());
     QVERIFY(f.prompt.scriptDone());
     QCOMPARE(f.presenter.shown.isEmpty() ? QVector<qint32>{} : f.presenter.shown.first().ids, ids);

@@ -119,7 +119,7 @@ void TestBcerca::enterOnCercaOpensTheDialog()
     QVERIFY(win.f.presenter.shown.isEmpty());  // nothing ran without the dialog's OK
 
     win.child<QComboBox>("cmbQueryScheda")->setEditText("Rivist");
-    win.f.prompt.expectNotice("Specificare una scheda!");
+    win.f.prompt.expectNotice("Specificare una scheda!", Titles::App, UserPrompt::Icon::None);
     QTest::keyClick(cerca, Qt::Key_Enter);
     QVERIFY(win.f.prompt.scriptDone());
 }
@@ -217,7 +217,7 @@ void TestBcerca::printTypeBoxRefillsOrders()
     box->setCurrentText("Riviste");
     QCOMPARE(win.child<QComboBox>("cmbOrdinaStampa")->count(), 8);
     QCOMPARE(win.f.g.search.PrintCardName, QStringLiteral("Riviste"));
-    win.f.prompt.expectNotice("Scheda non valida!");
+    win.f.prompt.expectNotice("Scheda non valida!", Titles::App, UserPrompt::Icon::None);
     QTest::keyClick(box->lineEdit(), Qt::Key_E);
     QVERIFY(win.f.prompt.scriptDone());
     QCOMPARE(win.child<QComboBox>("cmbOrdinaStampa")->count(), 0);
