@@ -106,7 +106,9 @@ struct SearchFixture {
     }
     void term(const QString &table, int id, const QString &text)
     {
-        c.db.execute(QStringLiteral("INSERT INTO %1 VALUES (?1,?2)").arg(table), {id, text});
+        const QString idColumn
+            = table == QLatin1String("Thesaurus") ? QStringLiteral("IDThesaurus") : QStringLiteral("IDDescrittore");
+        c.db.execute(QStringLiteral("INSERT INTO %1 (%2,Descrizione) VALUES (?1,?2)").arg(table, idColumn), {id, text});
     }
     void link(const QString &table, const QString &termColumn, int book, int term)
     {
