@@ -4,6 +4,7 @@
 #include "cards/widgets/CardEditorHost.h"
 #include "cards/widgets/CardEditorWindow.h"
 #include "search/BcercaModel.h"
+#include "search/widgets/BRisQueryPresenter.h"
 #include "shell/VarGlobal.h"
 #include "shell/widgets/Xprincipale.h"
 #include "tree/XtreeModel.h"
@@ -26,6 +27,7 @@ MainAssembly::MainAssembly(VarGlobal &g, const QString &programFolder)
             m_find->close();
     });
     connect(m_principale.get(), &Xprincipale::searchRequested, this, &MainAssembly::openSearchWindow);
+    m_results = [](VarGlobal &vars, QWidget *parent) { return std::make_unique<BRisQueryPresenter>(vars, parent); };
     // The search window closes before an editor opens from a leaf.
     connect(m_tree, &Xtree::searchWindowCloseRequested, this, [this] {
         if (m_search)

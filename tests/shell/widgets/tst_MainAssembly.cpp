@@ -184,6 +184,18 @@ void TestMainAssembly::searchWindowFollowsTheTree()
     QVERIFY(!w.g.commands().buttonEnabled(MainCommands::TrovaScheda));
     QVERIFY(!w.windows->principale().toolbarAction(MainCommands::RicercaCatalogo)->isEnabled());
 
+    // The whole-catalogue load shows its result in the results window.
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            shown = modal->objectName();
+            modal->close();
+        }
+    });
+    search->BtnStampa_Click();
+    QCOMPARE(shown, QStringLiteral("BRisQuery"));
+    QVERIFY(!w.g.search.ResultSet);
+
     // A left click on a leaf: its classification, and both card-type boxes fixed to it.
     XtreeModel &pane = w.windows->treeModel();
     pane.selectNode(pane.tree().indexOfKey(QStringLiteral("IRIVISTE12")));
