@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tree/FindCardModel.h"
 #include "search/widgets/Bcerca.h"
+#include "tree/FindCardModel.h"
 
 #include <QObject>
 #include <QPointer>
