@@ -6,6 +6,7 @@
 #include "shell/VarGlobal.h"
 #include "store/CatalogueConnection.h"
 #include "store/Recordset.h"
+#include "store/StoreError.h"
 
 #include <QDate>
 #include <QLocale>
@@ -63,10 +64,16 @@ bool CataloguePrintout::print(Rows kind, const QVector<PunctuatedCard> &items, c
         }
     } emptyAfter{*this};
 
-    writeRows(kind, items, progress);
     DRptCatalogo report;
     report.Error = [this](const ReportError &error) { return DRptCatalogo_Error(error); };
-    setupReport(report, kind, int(items.size()));
+    try {
+        writeRows(kind, items, progress);
+        setupReport(report, kind, int(items.size()));
+    } catch (const StoreError &error) {
+        // The engine's own reason, as for every refused statement; nothing is shown.
+        g.prompt().notice(error.message(), Titles::App, UserPrompt::Icon::Critical);
+        return false;
+    }
     report.paginate(viewer_.paper().size(QPageSize::Point) * Twips::PerPoint, [&](int done, int total) {
         if (progress)
             progress(RowsShare + (100 - RowsShare) * done / total);

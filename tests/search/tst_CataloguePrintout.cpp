@@ -180,6 +180,22 @@ private slots:
                  qPrintable(missing));
     }
 
+    // A print row the engine refuses: its reason is shown, no preview opens,
+    // and none of the rows stays behind.
+    void refusedPrintRows()
+    {
+        Fixture f;
+        f.cat.db.execute(
+            QStringLiteral("CREATE TRIGGER rifiuta BEFORE INSERT ON tmp WHEN NEW.riga5 = '945.3' "
+                           "BEGIN SELECT RAISE(ABORT, 'riga rifiutata'); END"));
+        f.prompt.expectNotice(QStringLiteral("riga rifiutata"), Titles::App, UserPrompt::Icon::Critical);
+        QVERIFY(!f.printout.printCards(fiveBooks()));
+        QCOMPARE(f.viewer.shown, 0);
+        QCOMPARE(f.tmpRows(), 0);
+        QVERIFY(f.prompt.scriptDone());
+        QVERIFY(!f.cat.db.inTransaction());
+    }
+
     // tmp is emptied even when the preview fails.
     void tmpEmptiedWhenThePreviewFails()
     {
