@@ -348,7 +348,7 @@ void Report::drawFragment(QPainter &painter, const Fragment &f, int page) const
     painter.restore();
 }
 
-void Report::render(QPainter &painter, QPagedPaintDevice &device, int fromPage, int toPage)
+void Report::render(QPainter &painter, QPagedPaintDevice &device, int fromPage, int toPage, const Progress &progress)
 {
     const int first = std::max(1, fromPage);
     const int last = toPage > 0 ? std::min(toPage, pageCount()) : pageCount();
@@ -362,11 +362,14 @@ void Report::render(QPainter &painter, QPagedPaintDevice &device, int fromPage, 
             device.newPage();
         for (const Fragment &f : m_pages[page - 1].fragments)
             drawFragment(painter, f, page);
+        if (progress && ((page - first) % 16 == 15 || page == last))
+            progress(page - first + 1, last - first + 1);
     }
     painter.restore();
 }
 
-void Report::paintOn(QPagedPaintDevice &device, int fromPage, int toPage, const ReportError &failure)
+void Report::paintOn(QPagedPaintDevice &device, int fromPage, int toPage, const Progress &progress,
+                     const ReportError &failure)
 {
     const QSizeF paper = device.pageLayout().fullRect(QPageLayout::Point).size() * Twips::PerPoint;
     if (m_pages.empty() || paper != m_paper)
@@ -375,13 +378,13 @@ void Report::paintOn(QPagedPaintDevice &device, int fromPage, int toPage, const 
     QPainter painter;
     if (!painter.begin(&device))
         throw failure;
-    render(painter, device, fromPage, toPage);
+    render(painter, device, fromPage, toPage, progress);
     painter.end();
 }
 
-void Report::print(QPagedPaintDevice &device, int fromPage, int toPage)
+void Report::print(QPagedPaintDevice &device, int fromPage, int toPage, const Progress &progress)
 {
-    paintOn(device, fromPage, toPage,
+    paintOn(device, fromPage, toPage, progress,
             ReportError(ReportError::CannotPrint, QStringLiteral("Impossibile avviare la stampa.")));
 }
 
@@ -391,6 +394,6 @@ void Report::exportPdf(const QString &fileName, const QPageSize &paper)
     writer.setPageSize(paper);
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
     writer.setCreator(QStringLiteral("Lorvane"));
-    paintOn(writer, 0, 0,
+    paintOn(writer, 0, 0, {},
             ReportError(ReportError::CannotExport, QStringLiteral("Impossibile scrivere il file %1.").arg(fileName)));
 }

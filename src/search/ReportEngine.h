@@ -113,9 +113,11 @@ public:
     // Draws pages from..to (1-based, inclusive; 0 for all) on a painter that is
     // active on device, starting a new device page between them. The painter's
     // coordinates must be the device's, with the origin at the paper's corner.
-    void render(QPainter &painter, QPagedPaintDevice &device, int fromPage = 0, int toPage = 0);
+    // progress(done, total) is called now and then with the pages drawn.
+    void render(QPainter &painter, QPagedPaintDevice &device, int fromPage = 0, int toPage = 0,
+                const Progress &progress = {});
     // Paginates for the device's paper and draws pages from..to on it (all by default).
-    void print(QPagedPaintDevice &device, int fromPage = 0, int toPage = 0);
+    void print(QPagedPaintDevice &device, int fromPage = 0, int toPage = 0, const Progress &progress = {});
     // Writes the whole report as a PDF file; throws ReportError when the file cannot be written.
     void exportPdf(const QString &fileName, const QPageSize &paper = QPageSize(QPageSize::A4));
 
@@ -132,7 +134,8 @@ private:
     QString textOf(const ReportControl &c, int row, int page) const;
     BandLayout layoutBand(const ReportSection &s, int row, int page) const;
     void drawFragment(QPainter &painter, const Fragment &f, int page) const;
-    void paintOn(QPagedPaintDevice &device, int fromPage, int toPage, const ReportError &failure);
+    void paintOn(QPagedPaintDevice &device, int fromPage, int toPage, const Progress &progress,
+                 const ReportError &failure);
 
     ReportSection m_sections[5];
     ReportData m_data;

@@ -23,9 +23,14 @@ ReportPreview::ReportPreview(Report &report, QPrinter *printer, QWidget *parent)
     };
     connect(this, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *target) {
         try {
-            m_report.print(*target);
+            m_report.print(*target, 0, 0, drawing);
         } catch (const ReportError &error) {
             failed(error);
+        }
+        if (!m_drawnOnce) {
+            m_drawnOnce = true;
+            if (drawn)
+                drawn();
         }
     });
 
@@ -109,6 +114,8 @@ void PreviewViewer::preview(DRptCatalogo &report)
         dialog.printerInstalled = printerInstalled;
     if (askPdfFileName)
         dialog.askPdfFileName = askPdfFileName;
+    dialog.drawing = drawing;
+    dialog.drawn = drawn;
     if (shown)
         QTimer::singleShot(0, &dialog, [this, &dialog] { shown(dialog); });
     dialog.exec();

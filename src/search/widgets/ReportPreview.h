@@ -1,13 +1,12 @@
 #pragma once
 
+#include "search/ReportEngine.h"
 #include "search/ReportViewer.h"
 
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <functional>
 
-class Report;
-struct ReportError;
 class QWidget;
 
 // The print preview of a report: Qt's own pages, zoom, page setup and print,
@@ -24,6 +23,10 @@ public:
     // The file the PDF export writes; empty when the user cancels.
     std::function<QString()> askPdfFileName;
 
+    // Called while the preview draws its pages, and once they are all drawn the first time.
+    Report::Progress drawing;
+    std::function<void()> drawn;
+
     QAction *printAction() const { return m_print; }
     QAction *exportAction() const { return m_export; }
 
@@ -34,6 +37,7 @@ private:
     void failed(const ReportError &error);
 
     Report &m_report;
+    bool m_drawnOnce = false;
     QAction *m_print = nullptr;
     QAction *m_export = nullptr;
 };
@@ -50,6 +54,9 @@ public:
     std::function<QString()> askPdfFileName;
     // Called with the preview once it is shown (tests use it to act inside it).
     std::function<void(ReportPreview &)> shown;
+    // Handed to each preview: its pages being drawn, and all drawn.
+    Report::Progress drawing;
+    std::function<void()> drawn;
 
 private:
     QWidget *m_parent;

@@ -56,6 +56,10 @@ private slots:
         const QString pdf = f.out.filePath(QStringLiteral("esportato"));
         f.viewer.askPdfFileName = [&] { return pdf; };
         int pages = 0;
+        int drawnCalls = 0;
+        QPair<int, int> lastDrawn;
+        f.viewer.drawing = [&](int done, int total) { lastDrawn = {done, total}; };
+        f.viewer.drawn = [&] { ++drawnCalls; };
         bool modal = false;
         bool openAfterPrint = false;
         f.viewer.shown = [&](ReportPreview &preview) {
@@ -74,6 +78,9 @@ private slots:
         QVERIFY(openAfterPrint);
         QVERIFY(f.prompt.scriptDone());
         QVERIFY2(pages >= 2, qPrintable(QString::number(pages)));
+        // The pages were drawn once before the user saw them, with progress to the last.
+        QCOMPARE(drawnCalls, 1);
+        QCOMPARE(lastDrawn, qMakePair(pages, pages));
         const QString text = PdfText(pdf + QStringLiteral(".pdf"));
         QString missing;
         QVERIFY2(InOrder(text,
