@@ -1,0 +1,81 @@
+#include "search/widgets/ResultsPrintout.h"
+
+#include "search/CataloguePrintout.h"
+#include "search/widgets/BRisQueryCap.h"
+#include "search/widgets/ReportPreview.h"
+
+#include <QFrame>
+#include <QProgressBar>
+
+namespace {
+
+const QString WaitText = QStringLiteral("Elaborazione anteprima di stampa in corso...");
+
+// The progress bar at the foot of the wait panel.
+QProgressBar *ProgressOf(QFrame *panel)
+{
+    auto *bar = panel->findChild<QProgressBar *>(QStringLiteral("Frame1Progress"));
+    if (!bar) {
+        bar = new QProgressBar(panel);
+        bar->setObjectName(QStringLiteral("Frame1Progress"));
+        bar->setRange(0, 100);
+        bar->setTextVisible(false);
+        bar->setAccessibleName(WaitText);
+    }
+    const int margin = panel->width() / 12;
+    bar->setGeometry(margin, panel->height() - margin / 2 - 12, panel->width() - 2 * margin, 12);
+    bar->setValue(0);
+    bar->show();
+    return bar;
+}
+
+// The preview's hooks set for one printout and cleared after it.
+struct PreviewHooks {
+    PreviewViewer &viewer;
+    PreviewHooks(PreviewViewer &v, Report::Progress drawing, std::function<void()> drawn) : viewer(v)
+    {
+        viewer.drawing = std::move(drawing);
+        viewer.drawn = std::move(drawn);
+    }
+    ~PreviewHooks()
+    {
+        viewer.drawing = {};
+        viewer.drawn = {};
+    }
+};
+
+}  // namespace
+
+ResultsPrinting ResultsPrintout(VarGlobal &vars, PreviewViewer &viewer)
+{
+    ResultsPrinting printing;
+    printing.printResults = [&vars, &viewer](BRisQuery &results) {
+        // The panel stays, with its progress, until the preview's pages are drawn:
+        // the first half for the print rows and the layout, the second for the drawing.
+        results.showFrame1(WaitText);
+        QProgressBar *bar = ProgressOf(results.Frame1());
+        auto show = [bar](int percent) {
+            if (percent == bar->value())
+                return;
+            bar->setValue(percent);
+            // Painted at once; running the event loop here would let the user act mid-printout.
+            bar->repaint();
+        };
+        PreviewHooks hooks(
+            viewer, [&](int done, int total) { show(50 + 50 * done / total); }, [&results] { results.hideFrame1(); });
+        const QVector<PunctuatedCard> cards = results.model().checkedCards();
+        CataloguePrintout printout(vars, viewer);
+        const bool printed = printout.printCards(cards, [&](int percent) { show(percent / 2); });
+        results.hideFrame1();
+        if (printed)
+            results.accept();
+    };
+    printing.printSubRecords = [&vars, &viewer](BRisQueryCap &chapters, BRisQuery &results) {
+        CataloguePrintout printout(vars, viewer);
+        if (printout.printSubRecords(chapters.model().selectedCards())) {
+            chapters.accept();
+            results.accept();
+        }
+    };
+    return printing;
+}
