@@ -131,13 +131,13 @@ struct CommitCounter {
 };
 
 // A catalogue, a scripted user and the state a search for books leaves.
-struct SearchFixture {
+struct PrintoutFixture {
     TempCatalogue cat;
     ScriptedPrompt prompt;
     VarGlobal g{cat.db, prompt};
     QTemporaryDir out;
 
-    SearchFixture()
+    PrintoutFixture()
     {
         g.search.SearchCardName = QStringLiteral("Libri");
         g.search.PrintCardName = QStringLiteral("Libri");

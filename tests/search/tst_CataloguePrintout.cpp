@@ -30,7 +30,7 @@ QVector<PunctuatedCard> fiveBooks()
 class tst_CataloguePrintout : public QObject {
     Q_OBJECT
 
-    struct Fixture : SearchFixture {
+    struct Fixture : PrintoutFixture {
         PdfViewer viewer{cat.db, out.filePath(QStringLiteral("catalogo.pdf"))};
         CataloguePrintout printout{g, viewer};
         QString text() { return PdfText(viewer.pdfPath); }

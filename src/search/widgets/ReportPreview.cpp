@@ -3,6 +3,7 @@
 #include "search/DRptCatalogo.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -108,7 +109,8 @@ QPageSize PreviewViewer::paper() const
 
 void PreviewViewer::preview(DRptCatalogo &report)
 {
-    ReportPreview dialog(report, &m_printer, m_parent);
+    // Over the window that printed, the results or chapters window, unless told otherwise.
+    ReportPreview dialog(report, &m_printer, m_parent ? m_parent : QApplication::activeModalWidget());
     dialog.resize(900, 1000);
     if (printerInstalled)
         dialog.printerInstalled = printerInstalled;

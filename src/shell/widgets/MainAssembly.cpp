@@ -5,6 +5,8 @@
 #include "cards/widgets/CardEditorWindow.h"
 #include "search/BcercaModel.h"
 #include "search/widgets/BRisQueryPresenter.h"
+#include "search/widgets/ReportPreview.h"
+#include "search/widgets/ResultsPrintout.h"
 #include "shell/VarGlobal.h"
 #include "shell/widgets/Xprincipale.h"
 #include "tree/XtreeModel.h"
@@ -27,7 +29,10 @@ MainAssembly::MainAssembly(VarGlobal &g, const QString &programFolder)
             m_find->close();
     });
     connect(m_principale.get(), &Xprincipale::searchRequested, this, &MainAssembly::openSearchWindow);
-    m_results = [](VarGlobal &vars, QWidget *parent) { return std::make_unique<BRisQueryPresenter>(vars, parent); };
+    m_preview = std::make_unique<PreviewViewer>();
+    m_results = [this](VarGlobal &vars, QWidget *parent) {
+        return std::make_unique<BRisQueryPresenter>(vars, parent, ResultsPrintout(vars, *m_preview));
+    };
     // The search window closes before an editor opens from a leaf.
     connect(m_tree, &Xtree::searchWindowCloseRequested, this, [this] {
         if (m_search)

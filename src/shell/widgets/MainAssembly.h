@@ -9,6 +9,7 @@
 
 class BTrova;
 class CardEditorWindow;
+class PreviewViewer;
 class VarGlobal;
 class Xprincipale;
 class Xtree;
@@ -51,4 +52,6 @@ private:
     QPointer<BTrova> m_find;
     QPointer<Bcerca> m_search;
     ResultsPresenterFactory m_results;
+    // Where the results windows show their printouts.
+    std::unique_ptr<PreviewViewer> m_preview;
 };

@@ -34,7 +34,7 @@ void keepShot(QWidget &w, const QString &name)
 class tst_ReportPreview : public QObject {
     Q_OBJECT
 
-    struct Fixture : SearchFixture {
+    struct Fixture : PrintoutFixture {
         PreviewViewer viewer;
         CataloguePrintout printout{g, viewer};
         Fixture()

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTreeView>
 
 #include <QtTest>
@@ -189,6 +190,9 @@ void TestMainAssembly::searchWindowFollowsTheTree()
     QTimer::singleShot(0, [&shown] {
         if (QWidget *modal = QApplication::activeModalWidget()) {
             shown = modal->objectName();
+            // Its print button prints the catalogue.
+            auto *print = modal->findChild<QToolButton *>(QStringLiteral("cmdPrint"));
+            QVERIFY(print && print->isEnabled());
             modal->close();
         }
     });
