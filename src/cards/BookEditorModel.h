@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cards/CardEditorModel.h"
+#include "cards/SubRecordListModel.h"
 
 // The book member of the card-editor family (BLibri): rows of Libri, four tabs,
 // chapters as sub-records.
@@ -10,7 +11,8 @@ const CardMember &BookMember();
 // dialog use.
 class BookEditorModel : public CardEditorModel {
 public:
-    explicit BookEditorModel(VarGlobal &vars, QObject *parent = nullptr) : CardEditorModel(vars, BookMember(), parent)
+    explicit BookEditorModel(VarGlobal &vars, QObject *parent = nullptr)
+        : CardEditorModel(vars, BookMember(), parent), m_capitoli(new SubRecordListModel(*this, ChapterKind(), this))
     {
     }
 
@@ -21,6 +23,11 @@ public:
     // The book that chapters attach to: the shown book's id, -1 for a new book.
     qint32 &curidlibro = curid;
     // The chapter being edited, and 0 to insert a chapter or 1 to edit one.
-    QString curidcapitolo;
-    int curop = 0;
+    QString &curidcapitolo = cursubid;
+
+    // The chapter list of the fourth tab with its commands.
+    SubRecordListModel &listcapitoli() const { return *m_capitoli; }
+
+private:
+    SubRecordListModel *m_capitoli;
 };

@@ -4,11 +4,13 @@
 #include "cards/FilingMark.h"
 #include "cards/Indexing.h"
 #include "cards/ShelfMarkOpener.h"
+#include "cards/SubRecordKind.h"
 #include "shell/StoreNotice.h"
 #include "shell/UserPrompt.h"
 #include "shell/VarGlobal.h"
 #include "store/CatalogueConnection.h"
 #include "store/Recordset.h"
+#include "store/SavepointStep.h"
 #include "store/StoreError.h"
 #include "tree/ClassificationFilter.h"
 
@@ -109,14 +111,7 @@ bool CardEditorModel::Open()
 
     // Placeholder links still here come from a run that ended without the save
     // cycle; left alone they would be re-pointed to the next card stored.
-    if (m_member.subRecords && !connection().inTransaction()) {
-        try {
-            Transaction cleanup(connection());
-            discardPlaceholderSubRecords();
-            cleanup.commit();
-        } catch (const StoreError &) {
-        }
-    }
+    DiscardLeftoverPendingLinks(connection());
 
     guarded([this] {
         if (RecordCount() != 0) {
@@ -195,7 +190,8 @@ void CardEditorModel::ShowCard()
         // A column that cannot be read (or holds Null) shows as empty; the others still show.
         try {
             const QVariant value = m_cards->field(m_member.fields[i].column);
-            m_fields[i] = value.isNull() ? QString() : TrimBlanks(value.toString());
+            const QString text = value.isNull() ? QString() : value.toString();
+            m_fields[i] = m_member.fields[i].trimmedWhenShown ? TrimBlanks(text) : text;
         } catch (const StoreError &) {
             m_fields[i].clear();
         }
@@ -402,6 +398,42 @@ void CardEditorModel::newCard()
     WriteCard();
 }
 
+bool CardEditorModel::StoreNewCard()
+{
+    bool stored = false;
+    guarded([this, &stored] {
+        // The row and its indexing links land together, in the editor's
+        // transaction when one is open.
+        SavepointStep step(connection(), QStringLiteral("new_card"));
+        try {
+            newCard();
+            step.commit();
+        } catch (const StoreError &e) {
+            report(QStringLiteral("Impossibile salvare la scheda."), e);
+            return;
+        }
+        NewCardMode = false;
+        Browsing = true;
+        // From the row just written, never from the box: an empty box would read as 0.
+        m_idText = QString::number(curid);
+        UpdateStatusLabel();
+        refreshDeleteButton();
+        stored = true;
+    });
+    return stored;
+}
+
+qint32 CardEditorModel::currentCardId() const
+{
+    if (NewCardMode || !atCard())
+        return -1;
+    try {
+        return cardIdOfRow();
+    } catch (const StoreError &) {
+        return -1;
+    }
+}
+
 // ---- the transaction ----
 
 bool CardEditorModel::beginTransaction()
@@ -481,21 +513,7 @@ void CardEditorModel::DiscardPendingSubRecords()
 
 void CardEditorModel::discardPlaceholderSubRecords()
 {
-    const SubRecordDescription &sub = *m_member.subRecords;
-    const QString pending = m_member.idColumn + QStringLiteral("=-1");
-    QStringList ids;
-    try {
-        FillListFromQuery(connection(),
-                          QStringLiteral("SELECT * FROM ") + sub.linkTable + QStringLiteral(" WHERE ") + pending,
-                          sub.idColumn, ids);
-    } catch (const StoreError &) {
-    }
-    for (const QString &id : ids)
-        executeIgnoringErrors(connection(), QStringLiteral("DELETE FROM ") + sub.table + QStringLiteral(" WHERE ")
-                                                + sub.idColumn + QLatin1Char('=') + QString::number(id.toInt())
-                                                + QLatin1Char(';'));
-    executeIgnoringErrors(connection(),
-                          QStringLiteral("DELETE FROM ") + sub.linkTable + QStringLiteral(" WHERE ") + pending);
+    DiscardPendingLinks(connection(), *m_member.subRecords, m_member.idColumn);
 }
 
 void CardEditorModel::repointPendingSubRecords()

@@ -84,6 +84,12 @@ public:
     bool CardChanged() const;
     // Appends a row to the card set and writes the fields into it.
     void newCard();
+    // Stores the new card held, as it stands (no check, no question), which is
+    // then a stored card: its id in the record-number box and in curid. False,
+    // the user told why, when the catalogue refused it.
+    bool StoreNewCard();
+    // Id of the stored card held, read from its row; -1 when none is held.
+    qint32 currentCardId() const;
 
     int RecordCount() const;
     // 1-based position of the current card, negative when there is none.
@@ -127,6 +133,12 @@ public:
     qint32 DeletedCardId = 0;
     // The card that sub-records attach to; WriteCard sets it to the row just written.
     qint32 curid = -1;
+    // For the sub-record dialog: 0 to insert a sub-record, 1 to edit the one in cursubid.
+    int curop = 0;
+    QString cursubid;
+
+    // Tells the user what failed and the engine's reason.
+    void report(const QString &what, const StoreError &error) const;
 
 signals:
     // Fields, record number, Delete button or tab changed: the view repaints.
@@ -149,7 +161,6 @@ private:
     void discardPlaceholderSubRecords();
     void repointPendingSubRecords();
     void recoverFromRefusedCommit(const StoreError &error);
-    void report(const QString &what, const StoreError &error) const;
     template <typename Body>
     void guarded(Body body);
 

@@ -34,6 +34,9 @@ struct CardField {
     CardControl kind = CardControl::Line;
     QStringList entries;
     bool sortedEntries = false;
+    // Shown as stored, blanks and all (the journal's description fields), so
+    // that a stored value with blanks around it counts as a change.
+    bool trimmedWhenShown = true;
 
     // The drop-down's list as the user sees it.
     QStringList listedEntries() const;
@@ -71,6 +74,7 @@ struct CardMember {
     std::array<QString, CardActionCount> tooltips;
     QVector<CardField> fields;  // the data fields, in the order the cycle walks them
     std::optional<SubRecordDescription> subRecords;
+    QString idControl = QStringLiteral("txtId");  // the record-number box
 
     // A member of the kind (OpenCardKind value) with the kind table's facts:
     // table, link tables, owner column and sub-records.

@@ -229,7 +229,7 @@ void CardEditorWindow::addHeading(QGridLayout *grid, int row, const QString &tex
 void CardEditorWindow::addRecordNumber(QGridLayout *grid, int row, const QString &rightControl)
 {
     m_txtId = new QLineEdit;
-    m_txtId->setObjectName(QStringLiteral("txtId"));
+    m_txtId->setObjectName(m_model->member().idControl);
     m_txtId->setReadOnly(true);
     paint(m_txtId, QPalette::Base, QColor::fromRgb(m_model->member().headerColor));
     grid->addWidget(caption(QStringLiteral("Numero di record"), m_txtId), row, 0);

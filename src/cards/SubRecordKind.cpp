@@ -1,0 +1,141 @@
+#include "cards/SubRecordKind.h"
+
+#include "store/CatalogueConnection.h"
+#include "store/Recordset.h"
+#include "store/StoreError.h"
+
+namespace {
+
+SubRecordKind makeChapterKind()
+{
+    SubRecordKind k;
+    k.tables = *CardKindOf(1).subRecords;
+    k.cardColumn = QStringLiteral("IDLibro");
+    k.headingColumn = QStringLiteral("Intestazione");
+    k.listControl = QStringLiteral("listcapitoli");
+    k.listHeader = QStringLiteral("Capitoli");
+    k.largeIcon = 2;
+    k.smallIcon = 18;
+    k.insertCommand = QStringLiteral("Inserisci Capitolo");
+    k.insertMenu = QStringLiteral("minscap");
+    k.deleteCommand = QStringLiteral("Elimina Capitolo");
+    k.deleteMenu = QStringLiteral("mdelcap");
+    k.deleteQuestion = QStringLiteral("Eliminare il capitolo [");
+    k.shareTransaction = false;
+    k.window = QStringLiteral("BCapitoli");
+    k.caption = QStringLiteral("Inserimento Capitolo");
+    k.sizeTwips = QSize(8475, 6330);
+    k.fields = {
+        {QStringLiteral("Autore"), QStringLiteral("Autore"), QStringLiteral("txtautori"), 250},
+        {QStringLiteral("Enti"), QStringLiteral("Autore ente"), QStringLiteral("txtenti"), 250},
+        {QStringLiteral("Intestazione"), QStringLiteral("Intestazione"), QStringLiteral("txtintest"), 250},
+        {QStringLiteral("TitoloParallelo"), QStringLiteral("Titolo "), QStringLiteral("txttitpara"), 250},
+        {QStringLiteral("Soggetti"), QStringLiteral("Soggetti"), QStringLiteral("txtsogg"), 250},
+        {QStringLiteral("Abstract"), QStringLiteral("Abstract"), QStringLiteral("txtabstract"), 1000, true},
+        {QStringLiteral("Note"), QStringLiteral("Note"), QStringLiteral("txtnote"), 250, true},
+    };
+    for (const SubRecordField &f : k.fields)
+        k.writeOrder << f.column;
+    k.picker = QStringLiteral("cmbDescr");
+    k.list = QStringLiteral("ListDescr");
+    k.removedList = QStringLiteral("List4");
+    k.addButton = QStringLiteral("cmdaggdscmin");
+    k.removeButton = QStringLiteral("cmdrimdscmin");
+    return k;
+}
+
+SubRecordKind makeArticleKind()
+{
+    SubRecordKind k;
+    k.tables = *CardKindOf(2).subRecords;
+    k.cardColumn = QStringLiteral("IDRivista");
+    k.headingColumn = QStringLiteral("Intestazione");
+    k.listControl = QStringLiteral("listarticoli");
+    k.listHeader = QStringLiteral("Articoli");
+    k.largeIcon = 1;
+    k.smallIcon = 1;
+    k.insertCommand = QStringLiteral("Inserisci Articolo");
+    k.insertMenu = QStringLiteral("minsart");
+    k.deleteCommand = QStringLiteral("Elimina Articolo");
+    k.deleteMenu = QStringLiteral("mdelart");
+    k.deleteQuestion = QStringLiteral("Eliminare l'articolo [");
+    k.shareTransaction = true;
+    k.window = QStringLiteral("BArticoli");
+    k.caption = QStringLiteral("Inserimento Articolo");
+    k.sizeTwips = QSize(8310, 6540);
+    k.frameColor = qRgb(0xFF, 0xE0, 0xC0);
+    k.fields = {
+        {QStringLiteral("Autore"), QStringLiteral("Autore"), QStringLiteral("txtAutore"), 250},
+        {QStringLiteral("Intestazione"), QStringLiteral("Intestazione"), QStringLiteral("txtintest"), 250},
+        {QStringLiteral("Titolo"), QStringLiteral("Titolo"), QStringLiteral("txtTitolo"), 250},
+        {QStringLiteral("DataPub"), QStringLiteral("Data di pubblicazione"), QStringLiteral("txtDataPub"), 50},
+        {QStringLiteral("Consistenza"), QStringLiteral("Consistenza"), QStringLiteral("txtConsistenza"), 250},
+        {QStringLiteral("Soggetti"), QStringLiteral("Soggetti"), QStringLiteral("txtsogg"), 250},
+        {QStringLiteral("Abstract"), QStringLiteral("Abstract"), QStringLiteral("txtabstract"), 1000, true},
+        {QStringLiteral("Note"), QStringLiteral("Note"), QStringLiteral("txtnote"), 250, true},
+    };
+    k.writeOrder = {QStringLiteral("Autore"),       QStringLiteral("DataPub"), QStringLiteral("Consistenza"),
+                    QStringLiteral("Intestazione"), QStringLiteral("Titolo"),  QStringLiteral("Soggetti"),
+                    QStringLiteral("Abstract"),     QStringLiteral("Note")};
+    k.picker = QStringLiteral("cmbdescrmin");
+    k.list = QStringLiteral("List2");
+    k.removedList = QStringLiteral("List4");
+    k.addButton = QStringLiteral("cmdaggdscmin");
+    k.removeButton = QStringLiteral("cmdrimdscmin");
+    k.reselectFirstOnActivate = true;
+    return k;
+}
+
+void executeIgnoringErrors(CatalogueConnection &connection, const QString &sql)
+{
+    try {
+        connection.execute(sql);
+    } catch (const StoreError &) {
+    }
+}
+
+}  // namespace
+
+const SubRecordKind &ChapterKind()
+{
+    static const SubRecordKind kind = makeChapterKind();
+    return kind;
+}
+
+const SubRecordKind &ArticleKind()
+{
+    static const SubRecordKind kind = makeArticleKind();
+    return kind;
+}
+
+void DiscardPendingLinks(CatalogueConnection &connection, const SubRecordDescription &tables, const QString &cardColumn)
+{
+    const QString pending = cardColumn + QStringLiteral("=-1");
+    QStringList ids;
+    try {
+        FillListFromQuery(connection,
+                          QStringLiteral("SELECT * FROM ") + tables.linkTable + QStringLiteral(" WHERE ") + pending,
+                          tables.idColumn, ids);
+    } catch (const StoreError &) {
+    }
+    for (const QString &id : ids)
+        executeIgnoringErrors(connection, QStringLiteral("DELETE FROM ") + tables.table + QStringLiteral(" WHERE ")
+                                              + tables.idColumn + QLatin1Char('=') + QString::number(id.toInt())
+                                              + QLatin1Char(';'));
+    executeIgnoringErrors(connection,
+                          QStringLiteral("DELETE FROM ") + tables.linkTable + QStringLiteral(" WHERE ") + pending);
+}
+
+void DiscardLeftoverPendingLinks(CatalogueConnection &connection)
+{
+    // The clean-up commits on its own; inside someone else's transaction it waits for the next opening.
+    if (connection.inTransaction())
+        return;
+    try {
+        Transaction cleanup(connection);
+        for (const SubRecordKind *kind : {&ChapterKind(), &ArticleKind()})
+            DiscardPendingLinks(connection, kind->tables, kind->cardColumn);
+        cleanup.commit();
+    } catch (const StoreError &) {
+    }
+}
