@@ -1,9 +1,8 @@
 #include "cards/widgets/BLibri.h"
 
-#include "cards/Indexing.h"
+#include "cards/widgets/SubRecordListView.h"
 
 #include <QGridLayout>
-#include <QListView>
 
 BLibri::BLibri(VarGlobal &vars, QWidget *parent) : CardEditorWindow(new BookEditorModel(vars), parent)
 {
@@ -32,22 +31,10 @@ BLibri::BLibri(VarGlobal &vars, QWidget *parent) : CardEditorWindow(new BookEdit
     addTextArea(description, row++, QStringLiteral("txtNote"), 40);
     addRecordNumber(description, row++, QStringLiteral("txtCollocazione"));
 
-    QGridLayout *indexing = frameGrid(3);
-    addField(indexing, 0, QStringLiteral("txtSoggetto"));
-    fieldBox(QStringLiteral("txtSoggetto"))->setToolTip(QStringLiteral("Es: 1.Antropologia culturale 2. Riti"));
-    addTermPicker(indexing, 1, QStringLiteral("Descrittori"), book().descriptors(),
-                  {QStringLiteral("cmbDescr"), QStringLiteral("listDescr"), QStringLiteral("cmdaggdscmagg"),
-                   QStringLiteral("cmdrimdscmagg")});
-    addField(indexing, 3, QStringLiteral("txtCdd"));
-    addTermPicker(indexing, 4, QStringLiteral("Thesaurus"), book().thesaurus(),
-                  {QStringLiteral("cmbThesaurus"), QStringLiteral("listThesaurus"), QStringLiteral("cmdAggThesaurus"),
-                   QStringLiteral("cmdRimThesaurus")});
-    addTextArea(indexing, 6, QStringLiteral("txtAbstract"), 80);
+    addIndexingFrame(3, {QStringLiteral("cmbDescr"), QStringLiteral("listDescr"), QStringLiteral("cmdaggdscmagg"),
+                         QStringLiteral("cmdrimdscmagg")});
 
-    // The chapters, their toolbar and their menu come with the chapter dialog.
-    m_listcapitoli = new QListView;
-    m_listcapitoli->setObjectName(QStringLiteral("listcapitoli"));
-    m_listcapitoli->setAccessibleName(QStringLiteral("Capitoli"));
+    m_listcapitoli = new SubRecordListView(book().listcapitoli());
     frameGrid(4)->addWidget(m_listcapitoli, 0, 0, 1, 4);
 
     bind();

@@ -3,7 +3,7 @@
 #include "cards/BookEditorModel.h"
 #include "cards/widgets/CardEditorWindow.h"
 
-class QListView;
+class SubRecordListView;
 
 // The book card: the editing cycle's window with the book's four tabs.
 class BLibri : public CardEditorWindow {
@@ -18,9 +18,12 @@ public:
     bool VisualizzaLibro(qint32 id) { return book().VisualizzaLibro(id); }
     qint32 &curidlibro() const { return book().curidlibro; }
 
-    // The chapter list of the fourth tab.
-    QListView *listcapitoli() const { return m_listcapitoli; }
+    QString &curidcapitolo() const { return book().curidcapitolo; }
+    int &curop() const { return book().curop; }
+
+    // The chapter list of the fourth tab, with its toolbar and menu.
+    SubRecordListView *listcapitoli() const { return m_listcapitoli; }
 
 private:
-    QListView *m_listcapitoli;
+    SubRecordListView *m_listcapitoli;
 };

@@ -1,6 +1,7 @@
 #include "cards/widgets/CardEditorHost.h"
 
 #include "cards/widgets/BLibri.h"
+#include "cards/widgets/BRiviste.h"
 #include "cards/widgets/SchedaCardWindows.h"
 
 #include <array>
@@ -22,9 +23,11 @@ CardEditorWindow *create(VarGlobal &vars, QWidget *parent)
 
 const CardEditorKind *editorKind(int kind)
 {
-    static const std::array<CardEditorKind, 3> kinds{{
+    static const std::array<CardEditorKind, 4> kinds{{
         {1, create<BLibri>,
          [](CardEditorWindow &e, qint32 id) { return static_cast<BLibri &>(e).VisualizzaLibro(id); }},
+        {2, create<BRiviste>,
+         [](CardEditorWindow &e, qint32 id) { return static_cast<BRiviste &>(e).VisualizzaRivista(id); }},
         {3, create<BNbm>, [](CardEditorWindow &e, qint32 id) { return static_cast<BNbm &>(e).VisualizzaNbm(id); }},
         {4, create<BLettGrigia>,
          [](CardEditorWindow &e, qint32 id) { return static_cast<BLettGrigia &>(e).VisualizzaLettGrigia(id); }},

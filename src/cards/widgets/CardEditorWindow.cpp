@@ -1,6 +1,7 @@
 #include "cards/widgets/CardEditorWindow.h"
 
 #include "cards/CardEditorModel.h"
+#include "cards/Indexing.h"
 #include "cards/widgets/CardTextBoxes.h"
 #include "cards/widgets/DesktopShelfMarkOpener.h"
 #include "cards/widgets/TermIndexView.h"
@@ -234,6 +235,8 @@ void CardEditorWindow::addRecordNumber(QGridLayout *grid, int row, const QString
     paint(m_txtId, QPalette::Base, QColor::fromRgb(m_model->member().headerColor));
     grid->addWidget(caption(QStringLiteral("Numero di record"), m_txtId), row, 0);
     grid->addWidget(m_txtId, row, 1);
+    if (rightControl.isEmpty())
+        return;
     QWidget *box = createBox(rightControl);
     grid->addWidget(caption(captionOf(rightControl), box), row, 2);
     grid->addWidget(box, row, 3);
@@ -263,6 +266,19 @@ void CardEditorWindow::addTermPicker(QGridLayout *grid, int row, const QString &
     grid->addWidget(list, row + 1, 1, 1, 3);
     grid->setRowStretch(row + 1, 1);
     new TermIndexView(index, picker, list, add, remove, this);
+}
+
+void CardEditorWindow::addIndexingFrame(int tab, const TermControls &descriptorNames)
+{
+    QGridLayout *indexing = frameGrid(tab);
+    addField(indexing, 0, QStringLiteral("txtSoggetto"));
+    fieldBox(QStringLiteral("txtSoggetto"))->setToolTip(QStringLiteral("Es: 1.Antropologia culturale 2. Riti"));
+    addTermPicker(indexing, 1, QStringLiteral("Descrittori"), m_model->descriptors(), descriptorNames);
+    addField(indexing, 3, QStringLiteral("txtCdd"));
+    addTermPicker(indexing, 4, QStringLiteral("Thesaurus"), m_model->thesaurus(),
+                  {QStringLiteral("cmbThesaurus"), QStringLiteral("listThesaurus"), QStringLiteral("cmdAggThesaurus"),
+                   QStringLiteral("cmdRimThesaurus")});
+    addTextArea(indexing, 6, QStringLiteral("txtAbstract"), 80);
 }
 
 void CardEditorWindow::bind()

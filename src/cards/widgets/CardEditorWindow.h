@@ -63,13 +63,16 @@ protected:
     // A box of several lines that grows with the frame.
     void addTextArea(QGridLayout *grid, int row, const QString &control, int minimumHeight);
     void addHeading(QGridLayout *grid, int row, const QString &text);
-    // The locked record-number box txtId with a field to its right.
-    void addRecordNumber(QGridLayout *grid, int row, const QString &rightControl);
+    // The locked record-number box with a field to its right, if any.
+    void addRecordNumber(QGridLayout *grid, int row, const QString &rightControl = QString());
     // A vocabulary's picker with its two buttons and, under it, its term list.
     struct TermControls {
         QString picker, list, add, remove;
     };
     void addTermPicker(QGridLayout *grid, int row, const QString &caption, TermIndex &index, const TermControls &names);
+    // The indexing frame every member has: subject, descriptors, CDD/CDU,
+    // thesaurus terms and abstract, with the member's descriptor control names.
+    void addIndexingFrame(int tab, const TermControls &descriptorNames);
     // After the layout: binds every field box to the model and shows the card.
     void bind();
 

@@ -5,6 +5,7 @@
 #include "cards/widgets/BLibri.h"
 #include "cards/widgets/CardEditorHost.h"
 #include "cards/widgets/CardTextBoxes.h"
+#include "cards/widgets/SubRecordListView.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

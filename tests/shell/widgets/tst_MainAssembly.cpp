@@ -57,6 +57,7 @@ class TestMainAssembly : public QObject {
     Q_OBJECT
 private slots:
     void leafOpensOneEditorAndLocksTheCommands();
+    void journalLeafOpensTheJournalEditor();
     void closingTheMainWindowRunsTheEditorsExit();
     void mainWindowStaysWhenTheCardCannotBeLeft();
     void findDialogOpensTheCard();
@@ -82,9 +83,28 @@ void TestMainAssembly::leafOpensOneEditorAndLocksTheCommands()
     QVERIFY(editor->model().Exit());
     QTRY_VERIFY(!w.windows->cardEditor());
     QVERIFY(w.g.commands().treeEnabled());
-    w.doubleClick(QStringLiteral("IRIVISTE12"));
+    w.doubleClick(QStringLiteral("INBM12"));
     QVERIFY(!w.windows->cardEditor());
     QVERIFY(w.prompt.shown().empty());
+}
+
+void TestMainAssembly::journalLeafOpensTheJournalEditor()
+{
+    Windows w;
+    w.catalogue.db.execute(
+        QStringLiteral("INSERT INTO Riviste (IdClassificazione, Titolo, TitoloRIC, TitoloStampa) "
+                       "VALUES (12, 'Rivista', 'Rivista', 'Rivista')"));
+    w.doubleClick(QStringLiteral("IRIVISTE12"));
+    CardEditorWindow *editor = w.windows->cardEditor();
+    QVERIFY(editor);
+    QCOMPARE(editor->objectName(), QStringLiteral("BRiviste"));
+    QCOMPARE(w.g.OpenCardKind, 2);
+    QVERIFY(!w.g.commands().treeEnabled());
+    QCOMPARE(editor->model().fieldText(QStringLiteral("Titolo")), QStringLiteral("Rivista"));
+    QCOMPARE(w.g.statusLabel(), QStringLiteral("Storia\rNumero di riviste presenti:  1\rRiviste corrente:  1"));
+    QVERIFY(editor->model().Exit());
+    QTRY_VERIFY(!w.windows->cardEditor());
+    QCOMPARE(w.g.OpenCardKind, 0);
 }
 
 void TestMainAssembly::closingTheMainWindowRunsTheEditorsExit()

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QDialog>
+#include <QHash>
+
+class SubRecordDialogModel;
+
+// The window of a sub-record dialog (BCapitoli, BArticoli): fixed size, modal,
+// centred on the screen; the kind's fields top to bottom, the minor
+// descriptors, "Esci" and "Memorizza". One window for both kinds.
+class SubRecordDialog : public QDialog {
+    Q_OBJECT
+public:
+    SubRecordDialog(SubRecordDialogModel &model, QWidget *parent = nullptr);
+
+    QWidget *fieldBox(const QString &control) const { return m_boxes.value(control); }
+
+protected:
+    bool event(QEvent *event) override;
+    void reject() override;
+
+private:
+    void refresh();
+
+    SubRecordDialogModel &m_model;
+    QHash<QString, QWidget *> m_boxes;
+};
