@@ -6,6 +6,19 @@
 
 namespace {
 
+// A field of a dialog's single frame.
+CardField field(const char *column, const char *caption, const char *control, int maxLength,
+                CardControl kind = CardControl::Line)
+{
+    CardField f;
+    f.column = QString::fromUtf8(column);
+    f.caption = QString::fromUtf8(caption);
+    f.control = QString::fromUtf8(control);
+    f.maxLength = maxLength;
+    f.kind = kind;
+    return f;
+}
+
 SubRecordKind makeChapterKind()
 {
     SubRecordKind k;
@@ -26,15 +39,15 @@ SubRecordKind makeChapterKind()
     k.caption = QStringLiteral("Inserimento Capitolo");
     k.sizeTwips = QSize(8475, 6330);
     k.fields = {
-        {QStringLiteral("Autore"), QStringLiteral("Autore"), QStringLiteral("txtautori"), 250},
-        {QStringLiteral("Enti"), QStringLiteral("Autore ente"), QStringLiteral("txtenti"), 250},
-        {QStringLiteral("Intestazione"), QStringLiteral("Intestazione"), QStringLiteral("txtintest"), 250},
-        {QStringLiteral("TitoloParallelo"), QStringLiteral("Titolo "), QStringLiteral("txttitpara"), 250},
-        {QStringLiteral("Soggetti"), QStringLiteral("Soggetti"), QStringLiteral("txtsogg"), 250},
-        {QStringLiteral("Abstract"), QStringLiteral("Abstract"), QStringLiteral("txtabstract"), 1000, true},
-        {QStringLiteral("Note"), QStringLiteral("Note"), QStringLiteral("txtnote"), 250, true},
+        field("Autore", "Autore", "txtautori", 250),
+        field("Enti", "Autore ente", "txtenti", 250),
+        field("Intestazione", "Intestazione", "txtintest", 250),
+        field("TitoloParallelo", "Titolo ", "txttitpara", 250),
+        field("Soggetti", "Soggetti", "txtsogg", 250),
+        field("Abstract", "Abstract", "txtabstract", 1000, CardControl::TextArea),
+        field("Note", "Note", "txtnote", 250, CardControl::TextArea),
     };
-    for (const SubRecordField &f : k.fields)
+    for (const CardField &f : k.fields)
         k.writeOrder << f.column;
     k.picker = QStringLiteral("cmbDescr");
     k.list = QStringLiteral("ListDescr");
@@ -65,14 +78,14 @@ SubRecordKind makeArticleKind()
     k.sizeTwips = QSize(8310, 6540);
     k.frameColor = qRgb(0xFF, 0xE0, 0xC0);
     k.fields = {
-        {QStringLiteral("Autore"), QStringLiteral("Autore"), QStringLiteral("txtAutore"), 250},
-        {QStringLiteral("Intestazione"), QStringLiteral("Intestazione"), QStringLiteral("txtintest"), 250},
-        {QStringLiteral("Titolo"), QStringLiteral("Titolo"), QStringLiteral("txtTitolo"), 250},
-        {QStringLiteral("DataPub"), QStringLiteral("Data di pubblicazione"), QStringLiteral("txtDataPub"), 50},
-        {QStringLiteral("Consistenza"), QStringLiteral("Consistenza"), QStringLiteral("txtConsistenza"), 250},
-        {QStringLiteral("Soggetti"), QStringLiteral("Soggetti"), QStringLiteral("txtsogg"), 250},
-        {QStringLiteral("Abstract"), QStringLiteral("Abstract"), QStringLiteral("txtabstract"), 1000, true},
-        {QStringLiteral("Note"), QStringLiteral("Note"), QStringLiteral("txtnote"), 250, true},
+        field("Autore", "Autore", "txtAutore", 250),
+        field("Intestazione", "Intestazione", "txtintest", 250),
+        field("Titolo", "Titolo", "txtTitolo", 250),
+        field("DataPub", "Data di pubblicazione", "txtDataPub", 50),
+        field("Consistenza", "Consistenza", "txtConsistenza", 250),
+        field("Soggetti", "Soggetti", "txtsogg", 250),
+        field("Abstract", "Abstract", "txtabstract", 1000, CardControl::TextArea),
+        field("Note", "Note", "txtnote", 250, CardControl::TextArea),
     };
     k.writeOrder = {QStringLiteral("Autore"),       QStringLiteral("DataPub"), QStringLiteral("Consistenza"),
                     QStringLiteral("Intestazione"), QStringLiteral("Titolo"),  QStringLiteral("Soggetti"),

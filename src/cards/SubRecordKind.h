@@ -9,16 +9,6 @@
 
 class CatalogueConnection;
 
-// One field of a sub-record dialog: its column, caption, text box, longest
-// input, and whether it is a multi-line box.
-struct SubRecordField {
-    QString column;
-    QString caption;
-    QString control;
-    int maxLength;
-    bool multiLine = false;
-};
-
 // What one kind of sub-record (the chapters of a book, the articles of a
 // journal) supplies to the one sub-record design: the list on its card, the
 // context menu, the modal dialog and the rules of the card's transaction.
@@ -46,9 +36,9 @@ struct SubRecordKind {
     QString window;   // "BCapitoli"
     QString caption;  // "Inserimento Capitolo", in both modes
     QSize sizeTwips;
-    QRgb frameColor = 0;             // 0: the window's own colour
-    QVector<SubRecordField> fields;  // in the order the dialog shows them
-    QStringList writeOrder;          // columns in the order Memorizza writes them
+    QRgb frameColor = 0;        // 0: the window's own colour
+    QVector<CardField> fields;  // in the order the dialog shows them, all on one frame
+    QStringList writeOrder;     // columns in the order Memorizza writes them
     QString picker, list, removedList, addButton, removeButton;
     // The first picker entry is selected again each time the dialog becomes active.
     bool reselectFirstOnActivate = false;

@@ -125,7 +125,7 @@ void TestChapters::editOnANewBookStoresItAndKeepsItsId()
     QCOMPARE(f.count(QStringLiteral("Libri_Capitoli WHERE IdLibro=0")), 0);
 
     editor->setFieldText(QStringLiteral("Titolo"), QStringLiteral("Con titolo"));
-    f.prompt.expectQuestion(SaveQuestion, Titles::App, true);
+    f.prompt.expectQuestion(SaveQuestion, Titles::App, UserPrompt::Icon::None, true);
     editor->Next();
     QVERIFY(f.prompt.scriptDone());
     QCOMPARE(f.headingsOf(ChapterKind(), id), QStringList({"Uno bis", "Due"}));
@@ -159,11 +159,11 @@ void TestChapters::deleteActsOnTheSelectedChapter()
 
     list.setSelectedRow(1);
     QVERIFY(list.canDelete());
-    f.prompt.expectQuestion(chapterQuestion(QStringLiteral("Due")), Titles::Info, false);
+    f.prompt.expectQuestion(chapterQuestion(QStringLiteral("Due")), Titles::Info, UserPrompt::Icon::Information, false);
     list.Elimina();
     QCOMPARE(f.headingsOf(ChapterKind(), a), QStringList({"Uno", "Due"}));
 
-    f.prompt.expectQuestion(chapterQuestion(QStringLiteral("Due")), Titles::Info, true);
+    f.prompt.expectQuestion(chapterQuestion(QStringLiteral("Due")), Titles::Info, UserPrompt::Icon::Information, true);
     list.Elimina();
     QVERIFY(f.prompt.scriptDone());
     QCOMPARE(f.prompt.shown().back().icon, UserPrompt::Icon::Information);
@@ -223,7 +223,8 @@ void TestChapters::cancelRevokes()
             list->Inserisci();
         } else {
             list->setSelectedRow(int(SubRecordFixture::texts(*list).indexOf(heading)));
-            f.prompt.expectQuestion(journal ? articleQuestion(heading) : chapterQuestion(heading), Titles::Info, true);
+            f.prompt.expectQuestion(journal ? articleQuestion(heading) : chapterQuestion(heading), Titles::Info,
+                                    UserPrompt::Icon::Information, true);
             list->Elimina();
         }
     }
@@ -294,10 +295,10 @@ void TestChapters::minorDescriptorMessages()
     f.book(f.storia, QStringLiteral("Primo"));
     f.term("Descrittori", "Guerra");
     auto editor = f.openBooks();
-    f.prompt.expectNotice(QStringLiteral("Descrittore non valido"));
-    f.prompt.expectNotice(QStringLiteral("Descrittore già inserito"));
+    f.prompt.expectNotice(QStringLiteral("Descrittore non valido"), Titles::App, UserPrompt::Icon::None);
+    f.prompt.expectNotice(QStringLiteral("Descrittore già inserito"), Titles::App, UserPrompt::Icon::None);
     f.prompt.expectNotice(QStringLiteral("E' necessario selezionare il descrittore che si vuole eliminare."),
-                          Titles::Info);
+                          Titles::Info, UserPrompt::Icon::Exclamation);
     f.dialogs.step([](SubRecordDialogModel &d) {
         d.descriptors().setPickerText(QString());
         d.descriptors().Aggiungi();
@@ -323,7 +324,8 @@ void TestChapters::newMinorDescriptorJoinsTheBookPicker()
     f.term("Descrittori", "Alfa");
     f.term("Descrittori", "Zeta");
     auto editor = f.openBooks();
-    f.prompt.expectQuestion(QStringLiteral("Il descrittore inserito non è presente. Inserirlo ?"), Titles::Info, true);
+    f.prompt.expectQuestion(QStringLiteral("Il descrittore inserito non è presente. Inserirlo ?"), Titles::Info,
+                            UserPrompt::Icon::Question, true);
     f.dialogs.store(QStringLiteral("Uno"), {QStringLiteral("Medio")});
     editor->listcapitoli().Inserisci();
     QCOMPARE(editor->descriptors().pickerEntries(), QStringList({"Alfa", "Medio", "Zeta"}));
@@ -337,7 +339,8 @@ void TestChapters::refusedStoreLeavesNoHalfChapter()
     f.chapter(a, QStringLiteral("Uno"));
     auto editor = f.openBooks();
     f.refuse(QStringLiteral("INSERT"), QStringLiteral("Libri_Capitoli"), QStringLiteral("collegamento rifiutato"));
-    f.prompt.expectNotice(QStringLiteral("Impossibile memorizzare: Due\rcollegamento rifiutato"));
+    f.prompt.expectNotice(QStringLiteral("Impossibile memorizzare: Due\rcollegamento rifiutato"), Titles::App,
+                          UserPrompt::Icon::Critical);
     f.dialogs.step([](SubRecordDialogModel &d) {
         d.setFieldText(QStringLiteral("Intestazione"), QStringLiteral("Due"));
         QVERIFY(!d.Memorizza());
@@ -361,8 +364,9 @@ void TestChapters::refusedDeleteKeepsTheChapter()
     f.refuse(QStringLiteral("DELETE"), QStringLiteral("Libri_Capitoli"), QStringLiteral("collegamento bloccato"));
     SubRecordListModel &list = editor->listcapitoli();
     list.setSelectedRow(0);
-    f.prompt.expectQuestion(chapterQuestion(QStringLiteral("Uno")), Titles::Info, true);
-    f.prompt.expectNotice(QStringLiteral("Impossibile eliminare: Uno\rcollegamento bloccato"));
+    f.prompt.expectQuestion(chapterQuestion(QStringLiteral("Uno")), Titles::Info, UserPrompt::Icon::Information, true);
+    f.prompt.expectNotice(QStringLiteral("Impossibile eliminare: Uno\rcollegamento bloccato"), Titles::App,
+                          UserPrompt::Icon::Critical);
     list.Elimina();
     QVERIFY(f.prompt.scriptDone());
     // The chapter row went first and came back with its link.

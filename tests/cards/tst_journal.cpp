@@ -42,7 +42,7 @@ void TestJournal::descriptionFieldsShownAsStored()
     QCOMPARE(editor->fieldText(QStringLiteral("Cdd")), QStringLiteral("900"));
     // Nothing typed, yet the stored blanks differ from the trimmed box.
     QVERIFY(editor->CardChanged());
-    f.prompt.expectQuestion(SaveQuestion, Titles::App, true);
+    f.prompt.expectQuestion(SaveQuestion, Titles::App, UserPrompt::Icon::None, true);
     editor->Next();
     QVERIFY(f.prompt.scriptDone());
     QCOMPARE(f.text(QStringLiteral("SELECT LuogoPub FROM Riviste WHERE IdRivista=%1").arg(id)), QStringLiteral("Roma"));
@@ -55,7 +55,7 @@ void TestJournal::consistenzaAloneIsNotEmpty()
     auto editor = f.openJournals();
     QVERIFY(editor->NewCardMode);
     editor->setFieldText(QStringLiteral("Consistenza"), QStringLiteral("1990-"));
-    f.prompt.expectNotice(TitleMissing, Titles::Info);
+    f.prompt.expectNotice(TitleMissing, Titles::Info, UserPrompt::Icon::Exclamation);
     editor->Next();
     QVERIFY(f.prompt.scriptDone());
     QVERIFY(editor->NewCardMode);
@@ -112,7 +112,7 @@ void TestJournal::deleteCascadeRemovesExactlyTheJournal()
     auto editor = f.openJournals();
     QCOMPARE(editor->idText(), QString::number(doomed));
     f.prompt.expectQuestion(QStringLiteral("Eliminare la rivista con tutti gli articoli ad essa associati ?"),
-                            Titles::Info, true);
+                            Titles::Info, UserPrompt::Icon::Information, true);
     editor->Delete();
     editor->Next();
     QVERIFY(f.prompt.scriptDone());
@@ -161,7 +161,7 @@ void TestJournal::articleDialogFieldsAndWriteOrder()
     QStringList columns;
     f.dialogs.step([&columns](SubRecordDialogModel &d) {
         QCOMPARE(d.kind().caption, QStringLiteral("Inserimento Articolo"));
-        for (const SubRecordField &field : d.kind().fields) {
+        for (const CardField &field : d.kind().fields) {
             columns << field.column;
             d.setFieldText(field.column, QStringLiteral(" %1 ").arg(field.column));
         }

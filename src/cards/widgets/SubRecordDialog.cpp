@@ -35,27 +35,18 @@ SubRecordDialog::SubRecordDialog(SubRecordDialogModel &model, QWidget *parent)
     grid->setColumnStretch(1, 1);
     int row = 0;
     for (int i = 0; i < kind.fields.size(); ++i) {
-        const SubRecordField &field = kind.fields.at(i);
-        QWidget *box;
-        if (field.multiLine) {
-            auto *area = new CardTextArea(field.maxLength);
-            area->setMinimumHeight(48);
-            connect(area, &CardTextArea::cardTextEdited, this,
-                    [this, i](const QString &text) { m_model.setFieldText(i, text); });
-            box = area;
-        } else {
-            auto *line = new CardLineEdit(field.maxLength);
-            connect(line, &QLineEdit::textEdited, this,
-                    [this, i](const QString &text) { m_model.setFieldText(i, text); });
-            box = line;
-        }
-        box->setObjectName(field.control);
+        const CardField &field = kind.fields.at(i);
+        CardFieldBox *box = createCardFieldBox(field);
+        box->onEdited([this, i](const QString &text) { m_model.setFieldText(i, text); });
         m_boxes.insert(field.control, box);
+        const bool multiLine = field.kind == CardControl::TextArea;
+        if (multiLine)
+            box->widget()->setMinimumHeight(48);
         auto *label = new QLabel(field.caption);
-        label->setBuddy(box);
-        grid->addWidget(label, row, 0, field.multiLine ? Qt::AlignTop : Qt::Alignment());
-        grid->addWidget(box, row, 1, 1, 3);
-        if (field.multiLine)
+        label->setBuddy(box->widget());
+        grid->addWidget(label, row, 0, multiLine ? Qt::AlignTop : Qt::Alignment());
+        grid->addWidget(box->widget(), row, 1, 1, 3);
+        if (multiLine)
             grid->setRowStretch(row, 1);
         ++row;
     }
@@ -110,16 +101,18 @@ SubRecordDialog::SubRecordDialog(SubRecordDialogModel &model, QWidget *parent)
     refresh();
 }
 
+QWidget *SubRecordDialog::fieldBox(const QString &control) const
+{
+    CardFieldBox *box = m_boxes.value(control);
+    return box ? box->widget() : nullptr;
+}
+
 void SubRecordDialog::refresh()
 {
     const SubRecordKind &kind = m_model.kind();
-    for (int i = 0; i < kind.fields.size(); ++i) {
-        QWidget *box = m_boxes.value(kind.fields.at(i).control);
-        if (auto *line = qobject_cast<CardLineEdit *>(box))
-            line->setCardText(m_model.fieldText(i));
-        else if (auto *area = qobject_cast<CardTextArea *>(box))
-            area->setCardText(m_model.fieldText(i));
-    }
+    for (int i = 0; i < kind.fields.size(); ++i)
+        if (CardFieldBox *box = m_boxes.value(kind.fields.at(i).control))
+            box->setCardText(m_model.fieldText(i));
 }
 
 bool SubRecordDialog::event(QEvent *event)

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QHash>
 
+class CardFieldBox;
 class SubRecordDialogModel;
 
 // The window of a sub-record dialog (BCapitoli, BArticoli): fixed size, modal,
@@ -13,7 +14,7 @@ class SubRecordDialog : public QDialog {
 public:
     SubRecordDialog(SubRecordDialogModel &model, QWidget *parent = nullptr);
 
-    QWidget *fieldBox(const QString &control) const { return m_boxes.value(control); }
+    QWidget *fieldBox(const QString &control) const;
 
 protected:
     bool event(QEvent *event) override;
@@ -23,5 +24,5 @@ private:
     void refresh();
 
     SubRecordDialogModel &m_model;
-    QHash<QString, QWidget *> m_boxes;
+    QHash<QString, CardFieldBox *> m_boxes;
 };

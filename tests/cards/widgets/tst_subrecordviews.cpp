@@ -191,7 +191,7 @@ void TestSubRecordViews::contextMenuFollowsTheSelection()
     QVERIFY(remove->isEnabled());
     menu->hide();
 
-    f.prompt.expectQuestion(chapterQuestion(QStringLiteral("Uno")), Titles::Info, true);
+    f.prompt.expectQuestion(chapterQuestion(QStringLiteral("Uno")), Titles::Info, UserPrompt::Icon::Information, true);
     remove->trigger();
     QVERIFY(f.prompt.scriptDone());
     QCOMPARE(list->currentView()->model()->rowCount(), 0);
