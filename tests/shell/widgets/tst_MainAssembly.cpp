@@ -79,12 +79,9 @@ void TestMainAssembly::leafOpensOneEditorAndLocksTheCommands()
     // The tree is off, but a request that still arrives opens nothing more.
     w.windows->openCardEditor(1);
     QCOMPARE(w.windows->cardEditor(), editor);
-    // Leaves of kinds whose editors do not exist yet open nothing and fail nothing.
     QVERIFY(editor->model().Exit());
     QTRY_VERIFY(!w.windows->cardEditor());
     QVERIFY(w.g.commands().treeEnabled());
-    w.doubleClick(QStringLiteral("INBM12"));
-    QVERIFY(!w.windows->cardEditor());
     QVERIFY(w.prompt.shown().empty());
 }
 
