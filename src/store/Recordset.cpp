@@ -87,15 +87,69 @@ struct Recordset::Impl {
         std::vector<quint32> offsets;  // columns + 1 per row
         std::vector<int> rowOfKey;     // the key's row, -1 once it must be re-read through the key
         int columns = 0;
+        int rowCount = 0;
         qint64 generation = -1;
         void clear() { *this = Prefetch(); }
+
+        void append(sqlite3_stmt *st)
+        {
+            for (int i = 0; i < columns; ++i) {
+                offsets.push_back(quint32(bytes.size()));
+                const int type = sqlite3_column_type(st, i);
+                bytes.push_back(char(type));
+                if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+                    char raw[8];
+                    if (type == SQLITE_INTEGER) {
+                        const sqlite3_int64 v = sqlite3_column_int64(st, i);
+                        std::memcpy(raw, &v, 8);
+                    } else {
+                        const double v = sqlite3_column_double(st, i);
+                        std::memcpy(raw, &v, 8);
+                    }
+                    bytes.insert(bytes.end(), raw, raw + 8);
+                } else if (type != SQLITE_NULL) {
+                    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st, i));
+                    bytes.insert(bytes.end(), p, p + sqlite3_column_bytes(st, i));
+                }
+            }
+            offsets.push_back(quint32(bytes.size()));
+            ++rowCount;
+        }
+
+        QVariant value(int row, int col) const
+        {
+            const std::size_t cell = std::size_t(row) * (columns + 1) + col;
+            const char *p = bytes.data() + offsets[cell];
+            const int length = int(offsets[cell + 1] - offsets[cell]) - 1;
+            switch (*p) {
+            case SQLITE_INTEGER: {
+                qint64 v;
+                std::memcpy(&v, p + 1, 8);
+                return QVariant(qlonglong(v));
+            }
+            case SQLITE_FLOAT: {
+                double v;
+                std::memcpy(&v, p + 1, 8);
+                return QVariant(v);
+            }
+            case SQLITE_NULL:
+                return {};
+            default:
+                return QVariant(QString::fromUtf8(p + 1, length));
+            }
+        }
     } ahead;
     // Values of the current row converted so far when it is served from ahead.
     mutable int convertedRow = -1;
     mutable std::vector<int> convertedFor;  // per column: the ahead row its cached value belongs to
 
+    // A read-only result (a join, an aggregate) is read whole when it opens,
+    // in the same compact form as the rows read ahead; a row becomes values
+    // only when it is visited.
     QString snapshotSql;
-    std::vector<std::vector<QVariant>> rows;
+    Prefetch rows;
+    mutable int snapshotRow = -1;
+    mutable std::vector<QVariant> snapshotValues;
 
     QStringList names;
     QStringList originTables;
@@ -117,7 +171,7 @@ struct Recordset::Impl {
 
     Impl(CatalogueConnection &c) : connection(c), db(c.handle()) {}
 
-    int size() const { return mode == Mode::Keyset ? int(keys.size()) : int(rows.size()); }
+    int size() const { return mode == Mode::Keyset ? int(keys.size()) : rows.rowCount; }
 
     void readColumns(const Statement &s)
     {
@@ -146,26 +200,7 @@ struct Recordset::Impl {
         while (s.step()) {
             keys.push_back(sqlite3_column_int64(st, n));
             ahead.rowOfKey.push_back(int(ahead.rowOfKey.size()));
-            for (int i = 0; i < n; ++i) {
-                ahead.offsets.push_back(quint32(ahead.bytes.size()));
-                const int type = sqlite3_column_type(st, i);
-                ahead.bytes.push_back(char(type));
-                if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
-                    char raw[8];
-                    if (type == SQLITE_INTEGER) {
-                        const sqlite3_int64 v = sqlite3_column_int64(st, i);
-                        std::memcpy(raw, &v, 8);
-                    } else {
-                        const double v = sqlite3_column_double(st, i);
-                        std::memcpy(raw, &v, 8);
-                    }
-                    ahead.bytes.insert(ahead.bytes.end(), raw, raw + 8);
-                } else if (type != SQLITE_NULL) {
-                    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st, i));
-                    ahead.bytes.insert(ahead.bytes.end(), p, p + sqlite3_column_bytes(st, i));
-                }
-            }
-            ahead.offsets.push_back(quint32(ahead.bytes.size()));
+            ahead.append(st);
         }
         ahead.generation = connection.generation();
         pos = keys.empty() ? -1 : 0;
@@ -178,29 +213,6 @@ struct Recordset::Impl {
         if (ahead.generation != connection.generation() || pos >= int(ahead.rowOfKey.size()))
             return -1;
         return ahead.rowOfKey[pos];
-    }
-
-    QVariant aheadValue(int row, int col) const
-    {
-        const std::size_t cell = std::size_t(row) * (ahead.columns + 1) + col;
-        const char *p = ahead.bytes.data() + ahead.offsets[cell];
-        const int length = int(ahead.offsets[cell + 1] - ahead.offsets[cell]) - 1;
-        switch (*p) {
-        case SQLITE_INTEGER: {
-            qint64 v;
-            std::memcpy(&v, p + 1, 8);
-            return QVariant(qlonglong(v));
-        }
-        case SQLITE_FLOAT: {
-            double v;
-            std::memcpy(&v, p + 1, 8);
-            return QVariant(v);
-        }
-        case SQLITE_NULL:
-            return {};
-        default:
-            return QVariant(QString::fromUtf8(p + 1, length));
-        }
     }
 
     // The value of one field of the current row, converted on first use.
@@ -217,7 +229,7 @@ struct Recordset::Impl {
                 }
                 convertedRow = r;
                 if (convertedFor[col] != r) {
-                    cache[col] = aheadValue(r, col);
+                    cache[col] = ahead.value(r, col);
                     convertedFor[col] = r;
                 }
                 return cache[col];
@@ -247,16 +259,13 @@ struct Recordset::Impl {
     void loadSnapshot()
     {
         rows.clear();
+        snapshotRow = -1;
         Statement s(db, snapshotSql);
         readColumns(s);
-        const int n = s.columnCount();
-        while (s.step()) {
-            std::vector<QVariant> row(n);
-            for (int i = 0; i < n; ++i)
-                row[i] = s.value(i);
-            rows.push_back(std::move(row));
-        }
-        pos = rows.empty() ? -1 : 0;
+        rows.columns = s.columnCount();
+        while (s.step())
+            rows.append(s.get());
+        pos = rows.rowCount == 0 ? -1 : 0;
         invalidate();
     }
 
@@ -274,8 +283,15 @@ struct Recordset::Impl {
             return edit;
         if (!atRow())
             noCurrentRow();
-        if (mode == Mode::Snapshot)
-            return rows[pos];
+        if (mode == Mode::Snapshot) {
+            if (snapshotRow != pos) {
+                snapshotValues.resize(rows.columns);
+                for (int i = 0; i < rows.columns; ++i)
+                    snapshotValues[i] = rows.value(pos, i);
+                snapshotRow = pos;
+            }
+            return snapshotValues;
+        }
         // A row read through its key stays good only while nothing changed.
         if (cached && cachedGeneration != connection.generation())
             cached = false;
