@@ -107,14 +107,14 @@ void BRisQueryModel::AggiornaListViewLettGrigia()
 
 void BRisQueryModel::fillList(int kind)
 {
-    const ListColumns &spec = listColumns()[kind];
+    const ListColumns &layout = listColumns()[kind];
     m_list.clear();
     Recordset *rs = resultSet();
     if (!rs)
         return;
-    QStringList columns = spec.columns;
+    QStringList columns = layout.columns;
     if (joinedResult())
-        columns.last() = spec.table + QLatin1Char('.') + columns.last();
+        columns.last() = layout.table + QLatin1Char('.') + columns.last();
     const int n = int(columns.size());
     QVector<QString> cells;
     cells.reserve(qsizetype(rs->RecordCount()) * n);
@@ -127,7 +127,7 @@ void BRisQueryModel::fillList(int kind)
         }
         rs->MoveFirst();
     }
-    m_list.fill(spec.headers, std::move(cells));
+    m_list.fill(layout.headers, std::move(cells));
 }
 
 PunctuatedCard BRisQueryModel::Punteggiatura(const QString &table) const
