@@ -2,6 +2,8 @@
 
 #include "store/Schema.h"
 
+#include "store/PackedRows.h"
+
 #include "store/CatalogueConnection.h"
 #include "store/Statement.h"
 #include "store/StoreError.h"
@@ -80,64 +82,10 @@ struct Recordset::Impl {
     // connection's generation says nothing has changed since; after that each
     // row is read through its key.
     struct Prefetch {
-        // Row-major cells; each cell is a type byte followed by its value
-        // (8 bytes for numbers, the UTF-8 text otherwise) and runs from its
-        // offset to the next one.
-        std::vector<char> bytes;
-        std::vector<quint32> offsets;  // columns + 1 per row
-        std::vector<int> rowOfKey;     // the key's row, -1 once it must be re-read through the key
-        int columns = 0;
-        int rowCount = 0;
+        PackedRows values;
+        std::vector<int> rowOfKey;  // the key's row, -1 once it must be re-read through the key
         qint64 generation = -1;
         void clear() { *this = Prefetch(); }
-
-        void append(sqlite3_stmt *st)
-        {
-            for (int i = 0; i < columns; ++i) {
-                offsets.push_back(quint32(bytes.size()));
-                const int type = sqlite3_column_type(st, i);
-                bytes.push_back(char(type));
-                if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
-                    char raw[8];
-                    if (type == SQLITE_INTEGER) {
-                        const sqlite3_int64 v = sqlite3_column_int64(st, i);
-                        std::memcpy(raw, &v, 8);
-                    } else {
-                        const double v = sqlite3_column_double(st, i);
-                        std::memcpy(raw, &v, 8);
-                    }
-                    bytes.insert(bytes.end(), raw, raw + 8);
-                } else if (type != SQLITE_NULL) {
-                    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st, i));
-                    bytes.insert(bytes.end(), p, p + sqlite3_column_bytes(st, i));
-                }
-            }
-            offsets.push_back(quint32(bytes.size()));
-            ++rowCount;
-        }
-
-        QVariant value(int row, int col) const
-        {
-            const std::size_t cell = std::size_t(row) * (columns + 1) + col;
-            const char *p = bytes.data() + offsets[cell];
-            const int length = int(offsets[cell + 1] - offsets[cell]) - 1;
-            switch (*p) {
-            case SQLITE_INTEGER: {
-                qint64 v;
-                std::memcpy(&v, p + 1, 8);
-                return QVariant(qlonglong(v));
-            }
-            case SQLITE_FLOAT: {
-                double v;
-                std::memcpy(&v, p + 1, 8);
-                return QVariant(v);
-            }
-            case SQLITE_NULL:
-                return {};
-            default:
-                return QVariant(QString::fromUtf8(p + 1, length));
-            }
-        }
     } ahead;
     // Values of the current row converted so far when it is served from ahead.
     mutable int convertedRow = -1;
@@ -147,7 +95,7 @@ struct Recordset::Impl {
     // in the same compact form as the rows read ahead; a row becomes values
     // only when it is visited.
     QString snapshotSql;
-    Prefetch rows;
+    PackedRows rows;
     mutable int snapshotRow = -1;
     mutable std::vector<QVariant> snapshotValues;
 
@@ -171,7 +119,7 @@ struct Recordset::Impl {
 
     Impl(CatalogueConnection &c) : connection(c), db(c.handle()) {}
 
-    int size() const { return mode == Mode::Keyset ? int(keys.size()) : rows.rowCount; }
+    int size() const { return mode == Mode::Keyset ? int(keys.size()) : rows.rowCount(); }
 
     void readColumns(const Statement &s)
     {
@@ -195,12 +143,12 @@ struct Recordset::Impl {
         Statement s(db, keysSql);
         // The key is the last column, so that "ORDER BY 1" still means the first column asked for.
         const int n = s.columnCount() - 1;
-        ahead.columns = n;
+        ahead.values = PackedRows(n);
         sqlite3_stmt *st = s.get();
         while (s.step()) {
             keys.push_back(sqlite3_column_int64(st, n));
             ahead.rowOfKey.push_back(int(ahead.rowOfKey.size()));
-            ahead.append(st);
+            ahead.values.append(st);
         }
         ahead.generation = connection.generation();
         pos = keys.empty() ? -1 : 0;
@@ -224,12 +172,12 @@ struct Recordset::Impl {
             const int r = aheadRow();
             if (r >= 0) {
                 if (convertedRow == -1) {
-                    cache.resize(ahead.columns);
-                    convertedFor.assign(ahead.columns, -1);
+                    cache.resize(ahead.values.columns());
+                    convertedFor.assign(ahead.values.columns(), -1);
                 }
                 convertedRow = r;
                 if (convertedFor[col] != r) {
-                    cache[col] = ahead.value(r, col);
+                    cache[col] = ahead.values.value(r, col);
                     convertedFor[col] = r;
                 }
                 return cache[col];
@@ -258,14 +206,14 @@ struct Recordset::Impl {
 
     void loadSnapshot()
     {
-        rows.clear();
+        rows = PackedRows();
         snapshotRow = -1;
         Statement s(db, snapshotSql);
         readColumns(s);
-        rows.columns = s.columnCount();
+        rows = PackedRows(s.columnCount());
         while (s.step())
             rows.append(s.get());
-        pos = rows.rowCount == 0 ? -1 : 0;
+        pos = rows.rowCount() == 0 ? -1 : 0;
         invalidate();
     }
 
@@ -285,8 +233,8 @@ struct Recordset::Impl {
             noCurrentRow();
         if (mode == Mode::Snapshot) {
             if (snapshotRow != pos) {
-                snapshotValues.resize(rows.columns);
-                for (int i = 0; i < rows.columns; ++i)
+                snapshotValues.resize(rows.columns());
+                for (int i = 0; i < rows.columns(); ++i)
                     snapshotValues[i] = rows.value(pos, i);
                 snapshotRow = pos;
             }
@@ -296,7 +244,7 @@ struct Recordset::Impl {
         if (cached && cachedGeneration != connection.generation())
             cached = false;
         if (!cached && aheadRow() >= 0) {
-            for (int i = 0; i < ahead.columns; ++i)
+            for (int i = 0; i < ahead.values.columns(); ++i)
                 value(i);
             return cache;
         }
@@ -639,7 +587,7 @@ void Recordset::Close()
     d->editing = false;
     d->keys.clear();
     d->ahead.clear();
-    d->rows.clear();
+    d->rows = PackedRows();
     d->pos = -1;
     d->open = false;
     d->rowStmt = Statement();

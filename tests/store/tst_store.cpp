@@ -101,6 +101,8 @@ private slots:
     void rowGoneMeanwhileIsAnError();
     void idsTakenAtAddNewAreKept();
     void joinedFieldsByTableDotColumn();
+    void resultsGiveBackEveryValueAsStored_data();
+    void resultsGiveBackEveryValueAsStored();
     void updateStatementThroughRecordset();
     void fillRoutinesAppend();
     void literalsStayLiterals_data();
@@ -373,6 +375,71 @@ void TestStore::joinedFieldsByTableDotColumn()
     QCOMPARE(rs->integer(QStringLiteral("Libri.IdLibro")), libro);
     auto count = OpenRecordset(c.db, QStringLiteral("SELECT Count(*) FROM Libri"));
     QCOMPARE(count->field(0).toInt(), 1);
+}
+
+void TestStore::resultsGiveBackEveryValueAsStored_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("updatable");
+    QTest::newRow("table") << QStringLiteral("SELECT a, b, c FROM Prova ORDER BY Id") << true;
+    QTest::newRow("join") << QStringLiteral("SELECT a, b, c FROM Prova, Uno ORDER BY Id") << false;
+}
+
+// Values of every type, thousands of rows and one row larger than any
+// buffer, so that rows kept apart from each other come back whole.
+void TestStore::resultsGiveBackEveryValueAsStored()
+{
+    QFETCH(QString, sql);
+    QFETCH(bool, updatable);
+    TempCatalogue c;
+    const int rows = 3000;
+    const int huge = 1700;
+    const auto expected = [&](int i, int col) -> QVariant {
+        if (col == 0)
+            return QVariant(qlonglong(i) * 1000000007LL);
+        if (col == 1) {
+            switch (i % 4) {
+            case 0:
+                return {};
+            case 1:
+                return QVariant(i * 1.5);
+            case 2:
+                return QString();
+            default:
+                return QString(i % 700, QChar(0xE8)) + QString::number(i);
+            }
+        }
+        return i == huge ? QString(3 << 20, QLatin1Char('x')) : QStringLiteral("riga %1 àé").arg(i);
+    };
+    c.db.execute(QStringLiteral("CREATE TABLE Prova (Id INTEGER PRIMARY KEY, a, b, c)"));
+    c.db.execute(QStringLiteral("CREATE TABLE Uno (u)"));
+    c.db.execute(QStringLiteral("INSERT INTO Uno VALUES (1)"));
+    c.db.BeginTrans();
+    for (int i = 0; i < rows; ++i) {
+        QVariant b = expected(i, 1);
+        if (i % 4 == 2)
+            b = QStringLiteral("");  // an empty text, not NULL
+        c.db.execute(QStringLiteral("INSERT INTO Prova (Id, a, b, c) VALUES (?1, ?2, ?3, ?4)"),
+                     {i + 1, expected(i, 0), b, expected(i, 2)});
+    }
+    c.db.CommitTrans();
+    QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM Prova WHERE typeof(b)='text' AND b=''")), rows / 4);
+
+    auto rs = OpenRecordset(c.db, sql);
+    QCOMPARE(rs->isUpdatable(), updatable);
+    QCOMPARE(rs->RecordCount(), rows);
+    int i = 0;
+    for (rs->MoveFirst(); !rs->isEOF(); rs->MoveNext(), ++i)
+        for (int col = 0; col < 3; ++col) {
+            const QVariant v = rs->field(col);
+            const QVariant want = expected(i, col);
+            if (v.typeId() != want.typeId() || v != want)
+                QFAIL(qPrintable(QStringLiteral("row %1, column %2: %3 instead of %4")
+                                     .arg(i)
+                                     .arg(col)
+                                     .arg(v.toString().left(40), want.toString().left(40))));
+        }
+    QCOMPARE(i, rows);
 }
 
 void TestStore::updateStatementThroughRecordset()

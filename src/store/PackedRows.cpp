@@ -1,0 +1,95 @@
+#include "store/PackedRows.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t kBlockSize = std::size_t(1) << 20;
+
+quint32 endOf(const char *row, int col)
+{
+    quint32 end;
+    std::memcpy(&end, row + std::size_t(col) * sizeof(quint32), sizeof end);
+    return end;
+}
+
+}  // namespace
+
+char *PackedRows::reserve(std::size_t bytes)
+{
+    if (m_blocks.empty() || m_capacity - m_used < bytes) {
+        m_capacity = std::max(kBlockSize, bytes);
+        m_blocks.push_back(std::make_unique_for_overwrite<char[]>(m_capacity));
+        m_used = 0;
+    }
+    char *p = m_blocks.back().get() + m_used;
+    m_used += bytes;
+    return p;
+}
+
+void PackedRows::append(sqlite3_stmt *st)
+{
+    m_type.resize(m_columns);
+    m_text.resize(m_columns);
+    m_length.resize(m_columns);
+    const std::size_t header = std::size_t(m_columns) * sizeof(quint32);
+    std::size_t size = header;
+    for (int i = 0; i < m_columns; ++i) {
+        const int type = m_type[i] = sqlite3_column_type(st, i);
+        m_text[i] = nullptr;
+        m_length[i] = 0;
+        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+            m_length[i] = 8;
+        } else if (type != SQLITE_NULL) {
+            m_text[i] = reinterpret_cast<const char *>(sqlite3_column_text(st, i));
+            m_length[i] = sqlite3_column_bytes(st, i);
+        }
+        size += 1 + std::size_t(m_length[i]);
+    }
+    char *row = reserve(size);
+    char *cell = row + header;
+    for (int i = 0; i < m_columns; ++i) {
+        const int type = m_type[i];
+        *cell = char(type);
+        if (type == SQLITE_INTEGER) {
+            const sqlite3_int64 v = sqlite3_column_int64(st, i);
+            std::memcpy(cell + 1, &v, 8);
+        } else if (type == SQLITE_FLOAT) {
+            const double v = sqlite3_column_double(st, i);
+            std::memcpy(cell + 1, &v, 8);
+        } else if (m_length[i] > 0) {
+            std::memcpy(cell + 1, m_text[i], std::size_t(m_length[i]));
+        }
+        cell += 1 + m_length[i];
+        const quint32 end = quint32(cell - row);
+        std::memcpy(row + std::size_t(i) * sizeof(quint32), &end, sizeof end);
+    }
+    m_rows.push_back(row);
+}
+
+QVariant PackedRows::value(int row, int col) const
+{
+    const char *r = m_rows[std::size_t(row)];
+    const quint32 start = col == 0 ? quint32(std::size_t(m_columns) * sizeof(quint32)) : endOf(r, col - 1);
+    const char *p = r + start;
+    const int length = int(endOf(r, col) - start) - 1;
+    switch (*p) {
+    case SQLITE_INTEGER: {
+        qint64 v;
+        std::memcpy(&v, p + 1, 8);
+        return QVariant(qlonglong(v));
+    }
+    case SQLITE_FLOAT: {
+        double v;
+        std::memcpy(&v, p + 1, 8);
+        return QVariant(v);
+    }
+    case SQLITE_NULL:
+        return {};
+    default:
+        return QVariant(QString::fromUtf8(p + 1, length));
+    }
+}
