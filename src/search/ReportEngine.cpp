@@ -388,10 +388,11 @@ void Report::print(QPagedPaintDevice &device, int fromPage, int toPage, const Pr
             ReportError(ReportError::CannotPrint, QStringLiteral("Impossibile avviare la stampa.")));
 }
 
-void Report::exportPdf(const QString &fileName, const QPageSize &paper)
+void Report::exportPdf(const QString &fileName, const QPageSize &paper, QPageLayout::Orientation orientation)
 {
     QPdfWriter writer(fileName);
     writer.setPageSize(paper);
+    writer.setPageOrientation(orientation);
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
     writer.setCreator(QStringLiteral("Lorvane"));
     paintOn(writer, 0, 0, {},

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QPageLayout>
 #include <QPageSize>
 #include <QRect>
 #include <QSizeF>
@@ -119,7 +120,8 @@ public:
     // Paginates for the device's paper and draws pages from..to on it (all by default).
     void print(QPagedPaintDevice &device, int fromPage = 0, int toPage = 0, const Progress &progress = {});
     // Writes the whole report as a PDF file; throws ReportError when the file cannot be written.
-    void exportPdf(const QString &fileName, const QPageSize &paper = QPageSize(QPageSize::A4));
+    void exportPdf(const QString &fileName, const QPageSize &paper = QPageSize(QPageSize::A4),
+                   QPageLayout::Orientation orientation = QPageLayout::Portrait);
 
 private:
     struct Fragment;

@@ -92,7 +92,9 @@ void ReportPreview::exportPdf()
     if (QFileInfo(fileName).suffix().isEmpty())
         fileName += QStringLiteral(".pdf");
     try {
-        m_report.exportPdf(fileName, printer()->pageLayout().pageSize());
+        // As the pages are shown: the user may have turned them to landscape in the preview.
+        const QPageLayout shown = printer()->pageLayout();
+        m_report.exportPdf(fileName, shown.pageSize(), shown.orientation());
     } catch (const ReportError &error) {
         failed(error);
     }

@@ -29,6 +29,21 @@ void keepShot(QWidget &w, const QString &name)
         w.grab().save(QDir(folder).filePath(name));
 }
 
+// The size in points of each page of a PDF, as the reader sees it.
+QVector<QSizeF> PdfPageSizes(const QString &path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    static const QRegularExpression page(QStringLiteral("<page width=\"([\\d.]+)\" height=\"([\\d.]+)\""));
+    QVector<QSizeF> sizes;
+    for (auto it = page.globalMatch(QString::fromUtf8(p.readAllStandardOutput())); it.hasNext();) {
+        const auto m = it.next();
+        sizes << QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
+    }
+    return sizes;
+}
+
 }  // namespace
 
 class tst_ReportPreview : public QObject {
@@ -90,6 +105,31 @@ private slots:
                          &missing),
                  qPrintable(missing + QLatin1Char('\n') + text));
         QCOMPARE(f.tmpRows(), 0);
+    }
+
+    // A report turned to landscape in the preview is exported as the user sees it.
+    void exportKeepsTheOrientationShown()
+    {
+        Fixture f;
+        const QString pdf = f.out.filePath(QStringLiteral("orizzontale.pdf"));
+        f.viewer.askPdfFileName = [&] { return pdf; };
+        int pagesShown = 0;
+        f.viewer.shown = [&](ReportPreview &preview) {
+            const QString landscape = QCoreApplication::translate("QPrintPreviewDialog", "Landscape");
+            for (QAction *action : preview.findChildren<QAction *>())
+                if (action->text() == landscape)
+                    action->trigger();
+            pagesShown = preview.findChild<QPrintPreviewWidget *>()->pageCount();
+            preview.exportAction()->trigger();
+            preview.reject();
+        };
+        QVERIFY(f.printout.printCards(books(12)));
+        const QVector<QSizeF> pages = PdfPageSizes(pdf);
+        QCOMPARE(pages.size(), pagesShown);
+        for (const QSizeF &page : pages)
+            QVERIFY2(page.width() > page.height(),
+                     qPrintable(QStringLiteral("%1 x %2").arg(page.width()).arg(page.height())));
+        QVERIFY(InOrder(PdfText(pdf), {QStringLiteral("Storia di Roma 1"), QStringLiteral("Storia di Roma 12")}));
     }
 
     // Any other failure keeps the report's own message, in a message box.
