@@ -44,6 +44,7 @@ class TestIndexing : public QObject {
 private slots:
     void addRefusesEmptyAndDuplicates_data();
     void addRefusesEmptyAndDuplicates();
+    void pickerListsTermsInItalianOrder();
     void addCreatesTermOnYes();
     void declinedTermStaysListedButIsNeverLinked();
     void refusedCreationIsReportedAndListKept();
@@ -94,6 +95,16 @@ void TestIndexing::addRefusesEmptyAndDuplicates()
     index.Aggiungi();
     QVERIFY(f.prompt.scriptDone());
     QCOMPARE(index.terms(), QStringList{QStringLiteral("Storia")});
+}
+
+void TestIndexing::pickerListsTermsInItalianOrder()
+{
+    Fixture f;
+    for (const char *t : {"zoologia", "Èrcole", "arte", "Eroi", "école"})
+        f.descriptor(QString::fromUtf8(t));
+    TermIndex index(f.vars, TermIndex::Vocabulary::Descriptors);
+    index.loadPicker();
+    QCOMPARE(index.pickerEntries(), (QStringList{"arte", "école", "Èrcole", "Eroi", "zoologia"}));
 }
 
 void TestIndexing::addCreatesTermOnYes()
