@@ -5,6 +5,7 @@
 
 #include "search/CataloguePrintout.h"
 #include "search/DRptCatalogo.h"
+#include "search/Punctuation.h"
 #include "search/ReportViewer.h"
 #include "shell/VarGlobal.h"
 #include "store/CatalogueConnection.h"
@@ -27,26 +28,15 @@ struct PdfFile : ReportViewer {
     }
 };
 
-// The cards as the results window hands them over: class, shelf mark and the
-// description of each book, in title order.
+// The cards as the results window hands them over: each book of the first
+// count in title order, punctuated as the results window does it.
 QVector<PunctuatedCard> Books(CatalogueConnection &db, int count)
 {
-    const QString nl = QStringLiteral("\r\n");
+    const PunctuationKind &kind = *PunctuationFor(QStringLiteral("Libri"));
     QVector<PunctuatedCard> cards;
     auto rs = OpenRecordset(db, QStringLiteral("SELECT * FROM Libri ORDER BY TitoloRIC"));
-    for (; !rs->isEOF() && cards.size() < count; rs->MoveNext()) {
-        auto v = [&](const char *column) { return rs->field(QString::fromLatin1(column)).toString(); };
-        QString body = v("TitoloStampa") + QStringLiteral(" : ") + v("ComplementoTitolo") + QStringLiteral(" / ")
-                       + v("Resp") + QStringLiteral(". - ") + v("Edizione") + QStringLiteral(". - ") + v("LuogoPub")
-                       + QStringLiteral(": ") + v("Editore") + QStringLiteral(", ") + v("AnnoPub")
-                       + QStringLiteral(". - ") + v("Descrizione") + QStringLiteral(". - (") + v("Serie")
-                       + QStringLiteral(")");
-        body += nl + nl + v("Isbn") + nl + nl;
-        body += nl + nl + QStringLiteral("Int. Sec. : ") + v("Curatore");
-        body += nl + nl + v("Soggetto") + nl + QStringLiteral("Descr: ") + v("Soggetto");
-        body += nl + nl + QStringLiteral("Numero di record: ") + v("IdLibro");
-        cards.push_back({v("Cdd"), v("Collocazione"), body});
-    }
+    for (; !rs->isEOF() && cards.size() < count; rs->MoveNext())
+        cards.push_back(Punctuate(kind, *rs, false, db));
     return cards;
 }
 
