@@ -24,15 +24,8 @@ CardMember makeBookMember()
                   QStringLiteral("Annulla"),
                   QStringLiteral("Libro Succesivo"),
                   QStringLiteral("Ultimo Libro")};
-    struct Row {
-        const char *column;
-        const char *caption;
-        int maxLength;
-        int tab;
-        CardControl kind = CardControl::Line;
-    };
     // The order is the one the cycle walks: clearing, the empty test, the change test and the write.
-    static const Row rows[] = {
+    m.addFields({
         {"AutorePers", "Autore persona", 250, 1},
         {"AutoreEnte", "Autore ente", 250, 1},
         {"TitoloUniforme", "Titolo uniforme", 250, 1},
@@ -59,9 +52,7 @@ CardMember makeBookMember()
         {"Soggetto", "Soggetto", 250, 3},
         {"Cdd", "CDD/CDU", 250, 3},
         {"Abstract", "Abstract", 1000, 3, CardControl::TextArea},
-    };
-    for (const Row &r : rows)
-        m.addField(QString::fromUtf8(r.column), QString::fromUtf8(r.caption), r.maxLength, r.tab, r.kind);
+    });
     return m;
 }
 

@@ -44,3 +44,9 @@ void CardMember::addField(const QString &column, const QString &caption, int max
     f.sortedEntries = sorted;
     fields.append(f);
 }
+
+void CardMember::addFields(std::initializer_list<CardFieldRow> rows)
+{
+    for (const CardFieldRow &r : rows)
+        addField(QString::fromUtf8(r.column), QString::fromUtf8(r.caption), r.maxLength, r.tab, r.kind);
+}

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVector>
 #include <array>
+#include <initializer_list>
 #include <optional>
 
 // The kind of box a field is shown in.
@@ -40,6 +41,15 @@ struct CardField {
 
     // The drop-down's list as the user sees it.
     QStringList listedEntries() const;
+};
+
+// One line of a member's table of plain fields (no drop-down entries).
+struct CardFieldRow {
+    const char *column;
+    const char *caption;
+    int maxLength;
+    int tab;
+    CardControl kind = CardControl::Line;
 };
 
 // The eight actions of an editor's toolbar, in the order of its buttons.
@@ -82,6 +92,8 @@ struct CardMember {
     // Appends the next field; its box is "txt" or, for a drop-down, "cmb" followed by the column.
     void addField(const QString &column, const QString &caption, int maxLength, int tab,
                   CardControl control = CardControl::Line, const QStringList &entries = {}, bool sorted = false);
+    // Appends the fields of a table, in its order.
+    void addFields(std::initializer_list<CardFieldRow> rows);
 
     // Position of the field filling column (any letter case), -1 when none.
     int fieldIndex(const QString &column) const

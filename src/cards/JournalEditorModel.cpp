@@ -25,16 +25,9 @@ CardMember makeJournalMember()
                   QStringLiteral("Rivista Succesiva"),
                   QStringLiteral("Ultima Rivista")};
     m.idControl = QStringLiteral("txtid");
-    struct Row {
-        const char *column;
-        const char *caption;
-        int maxLength;
-        int tab;
-        CardControl kind = CardControl::Line;
-    };
     // The order the cycle walks. The eight description fields are shown as
     // stored, blanks and all; subject, class and abstract trimmed.
-    static const Row rows[] = {
+    m.addFields({
         {"Titolo", "Titolo", 250, 1},
         {"LuogoPub", "Luogo di pubblicazione", 50, 1},
         {"Numerazione", "Numerazione", 50, 1},
@@ -46,11 +39,9 @@ CardMember makeJournalMember()
         {"Soggetto", "Soggetto", 250, 2},
         {"Cdd", "CDD/CDU", 250, 2},
         {"Abstract", "Abstract", 1000, 2, CardControl::TextArea},
-    };
-    for (const Row &r : rows) {
-        m.addField(QString::fromUtf8(r.column), QString::fromUtf8(r.caption), r.maxLength, r.tab, r.kind);
-        m.fields.last().trimmedWhenShown = r.tab != 1;
-    }
+    });
+    for (CardField &f : m.fields)
+        f.trimmedWhenShown = f.tab != 1;
     return m;
 }
 
