@@ -241,16 +241,20 @@ void BRisQueryModel::toggleAbstract()
     emit changed();
 }
 
-QVector<PunctuatedCard> BRisQueryModel::checkedCards() const
+QVector<PunctuatedCard> BRisQueryModel::checkedCards(const std::function<void(int done, int total)> &progress) const
 {
     QVector<PunctuatedCard> cards;
     Recordset *rs = resultSet();
     if (!rs || rs->RecordCount() <= 0)
         return cards;
     const int current = rs->AbsolutePosition();
-    for (int line : m_list.checkedLines()) {
+    const QVector<int> lines = m_list.checkedLines();
+    cards.reserve(lines.size());
+    for (int line : lines) {
         MoveToPosition(*rs, line);
         cards << Punteggiatura(m_vars.search.ResultTable);
+        if (progress)
+            progress(int(cards.size()), int(lines.size()));
     }
     MoveToPosition(*rs, current);
     return cards;

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <QVector>
+#include <functional>
 
 class Recordset;
 class VarGlobal;
@@ -74,8 +75,9 @@ public:
     int currentLine() const;
 
     // The punctuated cards of the checked lines, in result order (for printing).
-    // ResultSet is walked and left on the row it stood on.
-    QVector<PunctuatedCard> checkedCards() const;
+    // ResultSet is walked and left on the row it stood on. progress is told the
+    // cards done so far and the total, since thousands take seconds.
+    QVector<PunctuatedCard> checkedCards(const std::function<void(int done, int total)> &progress = {}) const;
 
     // The text of txtScheda for a card.
     static QString CardText(const PunctuatedCard &card);

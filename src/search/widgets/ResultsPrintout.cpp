@@ -51,7 +51,8 @@ ResultsPrinting ResultsPrintout(VarGlobal &vars, PreviewViewer &viewer)
     ResultsPrinting printing;
     printing.printResults = [&vars, &viewer](BRisQuery &results) {
         // The panel stays, with its progress, until the preview's pages are drawn:
-        // the first half for the print rows and the layout, the second for the drawing.
+        // a quarter for describing the cards, a quarter for the print rows and
+        // the layout, the second half for the drawing.
         results.showFrame1(WaitText);
         QProgressBar *bar = ProgressOf(results.Frame1());
         auto show = [bar](int percent) {
@@ -63,9 +64,10 @@ ResultsPrinting ResultsPrintout(VarGlobal &vars, PreviewViewer &viewer)
         };
         PreviewHooks hooks(
             viewer, [&](int done, int total) { show(50 + 50 * done / total); }, [&results] { results.hideFrame1(); });
-        const QVector<PunctuatedCard> cards = results.model().checkedCards();
+        const QVector<PunctuatedCard> cards
+            = results.model().checkedCards([&](int done, int total) { show(25 * done / total); });
         CataloguePrintout printout(vars, viewer);
-        const bool printed = printout.printCards(cards, [&](int percent) { show(percent / 2); });
+        const bool printed = printout.printCards(cards, [&](int percent) { show(25 + percent / 4); });
         results.hideFrame1();
         if (printed)
             results.accept();

@@ -70,10 +70,18 @@ private slots:
         w.show();
         w.model().list().setChecked(3, true);
         w.model().list().setChecked(1, true);
+        // The panel's bar, made beforehand so that every step it shows is seen.
+        auto *bar = new QProgressBar(w.Frame1());
+        bar->setObjectName(QStringLiteral("Frame1Progress"));
+        QVector<int> steps;
+        connect(bar, &QProgressBar::valueChanged, bar, [&](int v) { steps << v; });
         QTest::mouseClick(w.findChild<QToolButton *>(QStringLiteral("cmdPrint")), Qt::LeftButton);
         QCOMPARE(f.previews, 1);
         QVERIFY(f.panelHiddenInPreview);
         QCOMPARE(f.progressInPreview, 100);
+        // The cards are described first (one of two, then both), the bar never going back.
+        QVERIFY2(steps.indexOf(12) >= 0 && steps.indexOf(12) < steps.indexOf(25), qPrintable(QDebug::toString(steps)));
+        QVERIFY(std::is_sorted(steps.begin(), steps.end()));
         QVERIFY(!w.isVisible());
         QCOMPARE(w.result(), int(QDialog::Accepted));
         QCOMPARE(f.tmpRows(), 0);
