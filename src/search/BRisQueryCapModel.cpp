@@ -3,6 +3,7 @@
 #include "search/BRisQueryModel.h"
 #include "search/Punctuation.h"
 #include "search/ResultMoves.h"
+#include "shell/CardKind.h"
 #include "shell/StoreNotice.h"
 #include "shell/UserPrompt.h"
 #include "shell/VarGlobal.h"
@@ -20,33 +21,30 @@ Recordset *BRisQueryCapModel::subRecordSet() const
     return m_vars.search.SubRecordSet.get();
 }
 
-bool BRisQueryCapModel::isBook() const
+const SubRecordDescription *BRisQueryCapModel::subRecords() const
 {
-    return m_vars.search.ResultTable.compare(QStringLiteral("Libri"), Qt::CaseInsensitive) == 0;
+    const CardKindInfo *kind = CardKindOfTable(m_vars.search.ResultTable);
+    return kind && kind->subRecords ? &*kind->subRecords : nullptr;
 }
 
 bool BRisQueryCapModel::open()
 {
     SearchState &s = m_vars.search;
     Recordset *rs = s.ResultSet.get();
-    if (!rs)
+    const SubRecordDescription *sub = subRecords();
+    if (!rs || !sub)
         return false;
-    const bool book = isBook();
-    const QString table = book ? QStringLiteral("Libri") : QStringLiteral("Riviste");
-    const QString idColumn = book ? QStringLiteral("IdLibro") : QStringLiteral("IdRivista");
-    const bool joined = s.QueryUsesDescriptor || s.QueryUsesThesaurus;
+    const CardKindInfo &kind = *CardKindOfTable(s.ResultTable);
+    const QString idColumn = kind.idColumn;
     // The id goes into the statement as the number the program read, never as text.
-    const qlonglong id = rs->field(joined ? table + QLatin1Char('.') + idColumn : idColumn).toLongLong();
-    const QString sql
-        = book ? QStringLiteral(
-              "SELECT * FROM Libri_Capitoli,Capitoli WHERE Capitoli.IdCapitoli=Libri_Capitoli.IdCapitoli "
-              "AND Libri_Capitoli.IdLibro=")
-               : QStringLiteral(
-                   "SELECT * FROM Riviste_Articoli,Articoli WHERE Articoli.IdArticoli=Riviste_Articoli.IdArticoli "
-                   "AND Riviste_Articoli.IdRivista=");
-    m_caption = book ? QStringLiteral("Capitoli") : QStringLiteral("Articoli");
+    const qlonglong id
+        = rs->field(s.ResultIsJoined() ? kind.table + QLatin1Char('.') + idColumn : idColumn).toLongLong();
+    const QString sql = QStringLiteral("SELECT * FROM %1,%2 WHERE %2.%3=%1.%3 AND %1.%4=%5")
+                            .arg(sub->linkTable, sub->table, sub->idColumn, idColumn)
+                            .arg(id);
+    m_caption = sub->table;
     try {
-        s.SubRecordSet = OpenRecordset(m_vars.connection(), sql + QString::number(id));
+        s.SubRecordSet = OpenRecordset(m_vars.connection(), sql);
     } catch (const StoreError &e) {
         // The results window stays as it was; the user learns why nothing opened.
         NoticeStoreError(m_vars.prompt(), m_caption, e);
@@ -55,9 +53,9 @@ bool BRisQueryCapModel::open()
     }
     const int count = s.SubRecordSet->RecordCount();
     if (count <= 0) {
-        m_vars.prompt().notice(book ? QStringLiteral("Questa scheda non contiene capitoli")
-                                    : QStringLiteral("Questa scheda non contiene articoli"),
-                               Titles::App, UserPrompt::Icon::None);
+        // "... non contiene capitoli", "... non contiene articoli"
+        m_vars.prompt().notice(QStringLiteral("Questa scheda non contiene ") + sub->table.toLower(), Titles::App,
+                               UserPrompt::Icon::None);
         close();
         return false;
     }
@@ -82,16 +80,6 @@ PunctuatedCard BRisQueryCapModel::punctuate(const QString &table) const
     return Punctuate(*PunctuationFor(table), *rs, false, m_vars.connection());
 }
 
-PunctuatedCard BRisQueryCapModel::PunteggiaturaCapitoli() const
-{
-    return punctuate(QStringLiteral("Capitoli"));
-}
-
-PunctuatedCard BRisQueryCapModel::PunteggiaturaArticoli() const
-{
-    return punctuate(QStringLiteral("Articoli"));
-}
-
 void BRisQueryCapModel::show(const QString &table)
 {
     const PunctuatedCard card = punctuate(table);
@@ -102,26 +90,13 @@ void BRisQueryCapModel::show(const QString &table)
     m_txtCapArt = card.CardBody;
 }
 
-void BRisQueryCapModel::AggiornaCapitoli()
-{
-    show(QStringLiteral("Capitoli"));
-}
-
-void BRisQueryCapModel::AggiornaArticoli()
-{
-    show(QStringLiteral("Articoli"));
-}
-
 void BRisQueryCapModel::MostraCapArt()
 {
     Recordset *rs = subRecordSet();
-    if (!rs || rs->RecordCount() <= 0)
+    const SubRecordDescription *sub = subRecords();
+    if (!rs || !sub || rs->RecordCount() <= 0)
         return;
-    const QString table = m_vars.search.ResultTable;
-    if (table.compare(QStringLiteral("Libri"), Qt::CaseInsensitive) == 0)
-        AggiornaCapitoli();
-    else if (table.compare(QStringLiteral("Riviste"), Qt::CaseInsensitive) == 0)
-        AggiornaArticoli();
+    show(sub->table);
     const QVariant abstract = rs->field(QStringLiteral("Abstract"));
     m_txtAbstract = abstract.isNull() ? QString() : abstract.toString();
     m_lblInfo = PositionText(rs->AbsolutePosition(), rs->RecordCount());
@@ -177,10 +152,11 @@ QVector<PunctuatedCard> BRisQueryCapModel::selectedCards() const
 {
     QVector<PunctuatedCard> cards;
     Recordset *rs = subRecordSet();
-    if (!rs || rs->RecordCount() <= 0)
+    const SubRecordDescription *sub = subRecords();
+    if (!rs || !sub || rs->RecordCount() <= 0)
         return cards;
     const int current = rs->AbsolutePosition();
-    const QString table = isBook() ? QStringLiteral("Capitoli") : QStringLiteral("Articoli");
+    const QString table = sub->table;
     const auto &flags = m_vars.search.SubRecordSelected;
     for (rs->MoveFirst(); !rs->isEOF(); rs->MoveNext()) {
         const int position = rs->AbsolutePosition();

@@ -8,6 +8,7 @@
 #include <QVector>
 
 class Recordset;
+struct SubRecordDescription;
 class VarGlobal;
 
 // The chapters of the book, or the articles of the journal, shown in the
@@ -29,10 +30,6 @@ public:
     void close();
 
     void MostraCapArt();
-    void AggiornaCapitoli();
-    void AggiornaArticoli();
-    PunctuatedCard PunteggiaturaCapitoli() const;
-    PunctuatedCard PunteggiaturaArticoli() const;
 
 public slots:
     // The move buttons.
@@ -45,7 +42,6 @@ public slots:
     void toggleAbstract();
 
 public:
-    bool isBook() const;
     QString caption() const { return m_caption; }
     QString txtCapArt() const { return m_txtCapArt; }
     QString txtAbstract() const { return m_txtAbstract; }
@@ -64,6 +60,8 @@ signals:
 
 private:
     Recordset *subRecordSet() const;
+    // The chapters of a book, the articles of a journal; nullptr for another result.
+    const SubRecordDescription *subRecords() const;
     PunctuatedCard punctuate(const QString &table) const;
     void show(const QString &table);
     void move(ResultMove move);

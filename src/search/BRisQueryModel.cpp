@@ -2,6 +2,7 @@
 
 #include "search/Punctuation.h"
 #include "search/ResultMoves.h"
+#include "shell/CardKind.h"
 #include "shell/VarGlobal.h"
 #include "store/Recordset.h"
 
@@ -59,7 +60,7 @@ Recordset *BRisQueryModel::resultSet() const
 
 bool BRisQueryModel::joinedResult() const
 {
-    return m_vars.search.QueryUsesDescriptor || m_vars.search.QueryUsesThesaurus;
+    return m_vars.search.ResultIsJoined();
 }
 
 void BRisQueryModel::open()
@@ -69,13 +70,9 @@ void BRisQueryModel::open()
         rs->MoveFirst();
     MostraQueryListView();
     MostraScheda();
-    const QString table = m_vars.search.ResultTable;
-    if (table.compare(QStringLiteral("Libri"), Qt::CaseInsensitive) == 0)
-        m_capArtCaption = QStringLiteral("Capitoli");
-    else if (table.compare(QStringLiteral("Riviste"), Qt::CaseInsensitive) == 0)
-        m_capArtCaption = QStringLiteral("Articoli");
-    else
-        m_capArtCaption.clear();
+    // Books and journals open their chapters or articles, named after their table.
+    const CardKindInfo *kind = CardKindOfTable(m_vars.search.ResultTable);
+    m_capArtCaption = kind && kind->subRecords ? kind->subRecords->table : QString();
     m_abstractVisible = false;
     emit changed();
 }
@@ -86,23 +83,6 @@ void BRisQueryModel::MostraQueryListView()
     for (int k = 0; k < listColumns().size(); ++k)
         if (listColumns()[k].table.compare(table, Qt::CaseInsensitive) == 0)
             fillList(k);
-}
-
-void BRisQueryModel::AggiornaListViewLibri()
-{
-    fillList(0);
-}
-void BRisQueryModel::AggiornaListViewRiviste()
-{
-    fillList(1);
-}
-void BRisQueryModel::AggiornaListViewNbm()
-{
-    fillList(2);
-}
-void BRisQueryModel::AggiornaListViewLettGrigia()
-{
-    fillList(3);
 }
 
 void BRisQueryModel::fillList(int kind)
@@ -137,23 +117,6 @@ PunctuatedCard BRisQueryModel::Punteggiatura(const QString &table) const
     if (!kind || !kind->isCard() || !rs)
         return {};
     return Punctuate(*kind, *rs, joinedResult(), m_vars.connection());
-}
-
-PunctuatedCard BRisQueryModel::PunteggiaturaLibri() const
-{
-    return Punteggiatura(QStringLiteral("Libri"));
-}
-PunctuatedCard BRisQueryModel::PunteggiaturaRiviste() const
-{
-    return Punteggiatura(QStringLiteral("Riviste"));
-}
-PunctuatedCard BRisQueryModel::PunteggiaturaNbm() const
-{
-    return Punteggiatura(QStringLiteral("Nbm"));
-}
-PunctuatedCard BRisQueryModel::PunteggiaturaLettGrigia() const
-{
-    return Punteggiatura(QStringLiteral("LettGrigia"));
 }
 
 QString BRisQueryModel::CardText(const PunctuatedCard &card)

@@ -32,19 +32,11 @@ public:
     void open();
 
     void MostraQueryListView();
-    void AggiornaListViewLibri();
-    void AggiornaListViewRiviste();
-    void AggiornaListViewNbm();
-    void AggiornaListViewLettGrigia();
     void MostraScheda();
     void AggiornaScheda(const QString &table);
 
-    // The punctuated card of the current row of ResultSet.
-    PunctuatedCard PunteggiaturaLibri() const;
-    PunctuatedCard PunteggiaturaRiviste() const;
-    PunctuatedCard PunteggiaturaNbm() const;
-    PunctuatedCard PunteggiaturaLettGrigia() const;
-    // The punctuation method of the table; an empty card for another table.
+    // The punctuated card of the current row of ResultSet, by the table's
+    // punctuation steps; an empty card for another table.
     PunctuatedCard Punteggiatura(const QString &table) const;
 
 public slots:

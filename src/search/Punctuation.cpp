@@ -1,5 +1,6 @@
 #include "search/Punctuation.h"
 
+#include "shell/CardKind.h"
 #include "store/Recordset.h"
 
 namespace {
@@ -26,18 +27,15 @@ PunctuationPiece qualified(PunctuationPiece piece)
     return piece;
 }
 
-QString descriptorQuery(const QString &table, const QString &idColumn)
+// A card kind (OpenCardKind value): its table, id and descriptor links come from the kind table.
+PunctuationKind card(int kind, QVector<PunctuationParagraph> paragraphs)
 {
-    const QString links = table + QStringLiteral("_Descrittori");
-    return QStringLiteral(
-               "SELECT Descrizione FROM Descrittori,%1 WHERE Descrittori.IdDescrittore=%1.IdDescrittore AND %1.%2=")
-        .arg(links, idColumn);
-}
-
-PunctuationKind card(const QString &method, const QString &table, const QString &idColumn,
-                     QVector<PunctuationParagraph> paragraphs)
-{
-    return {method, table, idColumn, descriptorQuery(table, idColumn), std::move(paragraphs)};
+    const CardKindInfo &k = CardKindOf(kind);
+    const QString descriptors
+        = QStringLiteral(
+              "SELECT Descrizione FROM Descrittori,%1 WHERE Descrittori.IdDescrittore=%1.IdDescrittore AND %1.%2=")
+              .arg(k.descriptorLinks, k.idColumn);
+    return {k.table, k.idColumn, descriptors, std::move(paragraphs)};
 }
 
 // Notes alone make the paragraph after the description of most kinds.
@@ -70,18 +68,17 @@ QVector<PunctuationKind> makeKinds()
            present(QStringLiteral(" / "), QStringLiteral("Resp")), text(QStringLiteral("."))};
     book += publication(qualified(present(QStringLiteral(" - "), QStringLiteral("Descrizione"), QStringLiteral("."))));
     kinds << card(
-        QStringLiteral("PunteggiaturaLibri"), QStringLiteral("Libri"), QStringLiteral("IdLibro"),
-        {{QString(), book, QString()},
-         {QString(),
-          {present(QString(), QStringLiteral("Isbn"), NL + NL), always(QString(), QStringLiteral("Note"))},
-          QString()},
-         {QStringLiteral("Int. Sec. : "),
-          {present(QString(), QStringLiteral("Coautore")), present(QString(), QStringLiteral("Curatore")),
-           present(QString(), QStringLiteral("Commentatore")), present(QString(), QStringLiteral("Traduttore"))},
-          QStringLiteral(", ")}});
+        1, {{QString(), book, QString()},
+            {QString(),
+             {present(QString(), QStringLiteral("Isbn"), NL + NL), always(QString(), QStringLiteral("Note"))},
+             QString()},
+            {QStringLiteral("Int. Sec. : "),
+             {present(QString(), QStringLiteral("Coautore")), present(QString(), QStringLiteral("Curatore")),
+              present(QString(), QStringLiteral("Commentatore")), present(QString(), QStringLiteral("Traduttore"))},
+             QStringLiteral(", ")}});
 
     kinds << card(
-        QStringLiteral("PunteggiaturaRiviste"), QStringLiteral("Riviste"), QStringLiteral("IdRivista"),
+        2,
         {{QString(),
           {always(QString(), title), present(QStringLiteral(" / "), QStringLiteral("Resp")), text(QStringLiteral(".")),
            present(QStringLiteral(" - "), QStringLiteral("Numerazione"), QStringLiteral(".")),
@@ -97,22 +94,19 @@ QVector<PunctuationKind> makeKinds()
         present(QStringLiteral(" : "), QStringLiteral("CompTitolo")),
         present(QStringLiteral(" / "), QStringLiteral("Resp")), text(QStringLiteral("."))};
     nbm += publication(present(QStringLiteral(" - "), QStringLiteral("DescrMateriale"), QStringLiteral(".")));
-    kinds << card(QStringLiteral("PunteggiaturaNbm"), QStringLiteral("Nbm"), QStringLiteral("IdNbm"),
-                  {{QString(), nbm, QString()}, notes()});
+    kinds << card(3, {{QString(), nbm, QString()}, notes()});
 
-    kinds << card(QStringLiteral("PunteggiaturaLettGrigia"), QStringLiteral("LettGrigia"),
-                  QStringLiteral("IdLettGrigia"),
-                  {{QString(),
-                    {always(QString(), title), present(QStringLiteral(" = "), QStringLiteral("TitoloPar")),
-                     present(QStringLiteral(" : "), QStringLiteral("CompTitolo")),
-                     present(QStringLiteral(" / "), QStringLiteral("Resp"), QStringLiteral(".")),
-                     present(QStringLiteral(" - "), QStringLiteral("Edizione"), QStringLiteral(".")),
-                     always(QStringLiteral(" - "), QStringLiteral("TipoDoc"), QStringLiteral(".")),
-                     present(QStringLiteral(" - "), QStringLiteral("LuogoPub"), QStringLiteral(":")),
-                     present(QStringLiteral(" "), QStringLiteral("Editore"), QStringLiteral(",")),
-                     always(QStringLiteral(" "), QStringLiteral("AnnoPub"))},
-                    QString()},
-                   notes()});
+    kinds << card(4, {{QString(),
+                       {always(QString(), title), present(QStringLiteral(" = "), QStringLiteral("TitoloPar")),
+                        present(QStringLiteral(" : "), QStringLiteral("CompTitolo")),
+                        present(QStringLiteral(" / "), QStringLiteral("Resp"), QStringLiteral(".")),
+                        present(QStringLiteral(" - "), QStringLiteral("Edizione"), QStringLiteral(".")),
+                        always(QStringLiteral(" - "), QStringLiteral("TipoDoc"), QStringLiteral(".")),
+                        present(QStringLiteral(" - "), QStringLiteral("LuogoPub"), QStringLiteral(":")),
+                        present(QStringLiteral(" "), QStringLiteral("Editore"), QStringLiteral(",")),
+                        always(QStringLiteral(" "), QStringLiteral("AnnoPub"))},
+                       QString()},
+                      notes()});
 
     // Chapters and articles: one line a column, every line written.
     const auto lines = [](const QStringList &columns) {
@@ -121,9 +115,9 @@ QVector<PunctuationKind> makeKinds()
             p.pieces << always(QString(), c);
         return QVector<PunctuationParagraph>{p};
     };
-    kinds << PunctuationKind{QStringLiteral("PunteggiaturaCapitoli"), QStringLiteral("Capitoli"), QString(), QString(),
+    kinds << PunctuationKind{QStringLiteral("Capitoli"), QString(), QString(),
                              lines({"Autore", "Enti", "Intestazione", "TitoloParallelo", "Soggetti", "Note"})};
-    kinds << PunctuationKind{QStringLiteral("PunteggiaturaArticoli"), QStringLiteral("Articoli"), QString(), QString(),
+    kinds << PunctuationKind{QStringLiteral("Articoli"), QString(), QString(),
                              lines({"Autore", "Consistenza", "DataPub", "Intestazione", "Titolo", "Soggetti", "Note"})};
     return kinds;
 }

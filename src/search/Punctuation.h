@@ -35,8 +35,7 @@ struct PunctuationParagraph {
 
 // How one kind of card, chapter or article is described.
 struct PunctuationKind {
-    QString method;  // "PunteggiaturaLibri"
-    QString table;   // "Libri"
+    QString table;  // "Libri"
     // The card's id column; empty for chapters and articles, which have no
     // headings, no subject paragraph and no record number.
     QString idColumn;

@@ -30,16 +30,17 @@ bool isAndOrNone(const QString &word)
     return word.isEmpty() || word.compare(QLatin1String("AND"), Qt::CaseInsensitive) == 0;
 }
 
-// The vocabularies a card is indexed with: link table suffix, vocabulary table and its id column.
+// The vocabularies a card is indexed with: the card kind's link table for it,
+// the vocabulary table and its id column.
 struct Vocabulary {
-    QString links;
+    QString CardKindInfo::*links;
     QString table;
     QString idColumn;
 };
 
-const Vocabulary kDescriptors{QStringLiteral("_Descrittori"), QStringLiteral("Descrittori"),
+const Vocabulary kDescriptors{&CardKindInfo::descriptorLinks, QStringLiteral("Descrittori"),
                               QStringLiteral("IdDescrittore")};
-const Vocabulary kThesaurus{QStringLiteral("_Thesaurus"), QStringLiteral("Thesaurus"), QStringLiteral("IdThesaurus")};
+const Vocabulary kThesaurus{&CardKindInfo::thesaurusLinks, QStringLiteral("Thesaurus"), QStringLiteral("IdThesaurus")};
 
 QString anywhere(const QString &text)
 {
@@ -49,7 +50,7 @@ QString anywhere(const QString &text)
 // The join of a card with one vocabulary through its link table, as WHERE terms.
 QString joinCondition(const CardKindInfo &k, const Vocabulary &v, const QString &text)
 {
-    const QString links = k.table + v.links;
+    const QString &links = k.*v.links;
     return links + QLatin1Char('.') + k.idColumn + QLatin1Char('=') + k.table + QLatin1Char('.') + k.idColumn
            + QStringLiteral(" AND ") + links + QLatin1Char('.') + v.idColumn + QLatin1Char('=') + v.table
            + QLatin1Char('.') + v.idColumn + QLatin1Char(' ') + QStringLiteral("AND ") + v.table
@@ -59,7 +60,7 @@ QString joinCondition(const CardKindInfo &k, const Vocabulary &v, const QString 
 // Whether one of the card's own links reaches a term matching text.
 QString membershipCondition(const CardKindInfo &k, const Vocabulary &v, const QString &text)
 {
-    return QStringLiteral("EXISTS (SELECT 1 FROM ") + k.table + v.links + QLatin1Char(',') + v.table
+    return QStringLiteral("EXISTS (SELECT 1 FROM ") + k.*v.links + QLatin1Char(',') + v.table
            + QStringLiteral(" WHERE ") + joinCondition(k, v, text) + QLatin1Char(')');
 }
 
@@ -87,16 +88,16 @@ QString SearchSql(const CardKindInfo &k, const QString &scope, const SearchCondi
     if (SearchJoinsLinkTables(c)) {
         join = QStringLiteral("AND");
         if (c.usesDescriptor && c.usesThesaurus) {
-            X = T + kDescriptors.links + QLatin1Char(',') + kDescriptors.table + QLatin1Char(',') + T + kThesaurus.links
+            X = k.descriptorLinks + QLatin1Char(',') + kDescriptors.table + QLatin1Char(',') + k.thesaurusLinks
                 + QLatin1Char(',') + kThesaurus.table;
             J = QStringLiteral("(( ") + joinCondition(k, kDescriptors, c.descriptorText) + QStringLiteral(") ")
                 + c.thesaurusOperator + QStringLiteral(" (") + joinCondition(k, kThesaurus, c.thesaurusText)
                 + QStringLiteral(" ))");
         } else if (c.usesDescriptor) {
-            X = T + kDescriptors.links + QLatin1Char(',') + kDescriptors.table;
+            X = k.descriptorLinks + QLatin1Char(',') + kDescriptors.table;
             J = joinCondition(k, kDescriptors, c.descriptorText);
         } else {
-            X = T + kThesaurus.links + QLatin1Char(',') + kThesaurus.table;
+            X = k.thesaurusLinks + QLatin1Char(',') + kThesaurus.table;
             J = joinCondition(k, kThesaurus, c.thesaurusText);
         }
     } else if (c.usesDescriptor || c.usesThesaurus) {

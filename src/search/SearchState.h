@@ -35,6 +35,12 @@ struct SearchState {
     bool WholeCatalogueResult = false;
     QString CatalogueInfo;
 
+    // The results windows read the card's id and the columns it shares with
+    // the index tables with the table in front whenever an index row was
+    // asked for. A qualified name finds its column whether or not the search
+    // actually joined the index tables.
+    bool ResultIsJoined() const { return QueryUsesDescriptor || QueryUsesThesaurus; }
+
     // The chapters or articles of the current card, while the chapters window is shown.
     std::unique_ptr<Recordset> SubRecordSet;
     QVector<bool> SubRecordSelected;  // index = absolute position - 1

@@ -45,6 +45,15 @@ inline const std::array<CardKindInfo, 4> &CardKinds()
     return kinds;
 }
 
+// The kind whose card table is table (any letter case); nullptr for any other table.
+inline const CardKindInfo *CardKindOfTable(const QString &table)
+{
+    for (const CardKindInfo &k : CardKinds())
+        if (k.table.compare(table, Qt::CaseInsensitive) == 0)
+            return &k;
+    return nullptr;
+}
+
 // kind is the OpenCardKind value, 1 to 4.
 inline const CardKindInfo &CardKindOf(int kind)
 {

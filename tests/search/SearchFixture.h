@@ -35,19 +35,11 @@ public:
         r.position = s.ResultSet->AbsolutePosition();
         r.wholeCatalogue = s.WholeCatalogueResult;
         // As the results window reads the id: with the table in front when the result joins the index tables.
-        const QString idColumn = idOf(s.ResultTable);
-        const QString name = s.QueryUsesDescriptor || s.QueryUsesThesaurus ? s.ResultTable + '.' + idColumn : idColumn;
+        const QString idColumn = CardKindOfTable(s.ResultTable)->idColumn;
+        const QString name = s.ResultIsJoined() ? s.ResultTable + '.' + idColumn : idColumn;
         for (s.ResultSet->MoveFirst(); !s.ResultSet->isEOF(); s.ResultSet->MoveNext())
             r.ids << s.ResultSet->integer(name);
         shown << r;
-    }
-
-    static QString idOf(const QString &table)
-    {
-        for (const CardKindInfo &k : CardKinds())
-            if (k.table == table)
-                return k.idColumn;
-        return {};
     }
 
 private:
