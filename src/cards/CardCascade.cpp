@@ -51,3 +51,11 @@ void DeleteCardDependents(CatalogueConnection &connection, const CardKindInfo &k
     run(connection, deleteWhere(kind.descriptorLinks, kind.idColumn), cardId, errors);
     run(connection, deleteWhere(kind.thesaurusLinks, kind.idColumn), cardId, errors);
 }
+
+void ExecuteIgnoringErrors(CatalogueConnection &connection, const QString &sql)
+{
+    try {
+        connection.execute(sql);
+    } catch (const StoreError &) {
+    }
+}

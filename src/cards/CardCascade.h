@@ -3,6 +3,7 @@
 #include <QtGlobal>
 
 class CatalogueConnection;
+class QString;
 struct CardKindInfo;
 
 // The rows that go with a card of a kind when the card is deleted, read from
@@ -16,3 +17,7 @@ enum class CascadeErrors {
 };
 void DeleteCardDependents(CatalogueConnection &connection, const CardKindInfo &kind, qint32 cardId,
                           CascadeErrors errors);
+
+// Runs a statement whose refusal the work lets pass: the cleanup of pending
+// links, the re-pointing in the save cycle.
+void ExecuteIgnoringErrors(CatalogueConnection &connection, const QString &sql);

@@ -80,18 +80,6 @@ void CardEditorModel::guarded(Body body)
     emit refreshed();
 }
 
-namespace {
-
-void executeIgnoringErrors(CatalogueConnection &connection, const QString &sql)
-{
-    try {
-        connection.execute(sql);
-    } catch (const StoreError &) {
-    }
-}
-
-}  // namespace
-
 bool CardEditorModel::Open()
 {
     m_vars.EnableMainCommands(false);
@@ -402,18 +390,39 @@ bool CardEditorModel::StoreNewCard()
 {
     bool stored = false;
     guarded([this, &stored] {
-        // The row and its indexing links land together, in the editor's
-        // transaction when one is open.
+        // Once stored the card is shown as a stored one, which Cancel does not
+        // take back: what the transaction holds so far (a sub-record deleted or
+        // inserted on the new card) is committed first, so that stored means committed.
+        if (!commitTransaction())
+            return;
+        DeletionPending = false;
+        // The row, its indexing links and the sub-records inserted so far land
+        // together: left on their placeholder links, the sub-records of a card
+        // already stored would go with the next Cancel, an emptied card or a crash.
         SavepointStep step(connection(), QStringLiteral("new_card"));
         try {
             newCard();
+            if (SubRecordsPending)
+                repointPendingSubRecords(false);
             step.commit();
         } catch (const StoreError &e) {
             report(QStringLiteral("Impossibile salvare la scheda."), e);
+            // The row added to the card set is gone with the savepoint: the set is read again.
+            try {
+                m_cards->Requery();
+            } catch (const StoreError &) {
+            }
             return;
         }
+        clearSubRecordFlags();
         NewCardMode = false;
         Browsing = true;
+        // The terms as stored, so that leaving the card asks nothing when nothing changed.
+        try {
+            m_descriptors->loadTerms(m_member.descriptorLinks, m_member.linkOwnerColumn, QString::number(curid));
+            m_thesaurus->loadTerms(m_member.thesaurusLinks, m_member.linkOwnerColumn, QString::number(curid));
+        } catch (const StoreError &) {
+        }
         // From the row just written, never from the box: an empty box would read as 0.
         m_idText = QString::number(curid);
         UpdateStatusLabel();
@@ -516,14 +525,17 @@ void CardEditorModel::discardPlaceholderSubRecords()
     DiscardPendingLinks(connection(), *m_member.subRecords, m_member.idColumn);
 }
 
-void CardEditorModel::repointPendingSubRecords()
+void CardEditorModel::repointPendingSubRecords(bool ignoreErrors)
 {
     if (!m_member.subRecords)
         return;
-    executeIgnoringErrors(connection(), QStringLiteral("UPDATE ") + m_member.subRecords->linkTable
-                                            + QStringLiteral(" SET ") + m_member.idColumn + QStringLiteral(" = ")
-                                            + QString::number(curid) + QStringLiteral(" WHERE ") + m_member.idColumn
-                                            + QStringLiteral("=-1"));
+    const QString sql = QStringLiteral("UPDATE ") + m_member.subRecords->linkTable + QStringLiteral(" SET ")
+                        + m_member.idColumn + QStringLiteral(" = ") + QString::number(curid) + QStringLiteral(" WHERE ")
+                        + m_member.idColumn + QStringLiteral("=-1");
+    if (ignoreErrors)
+        ExecuteIgnoringErrors(connection(), sql);
+    else
+        connection().execute(sql);
 }
 
 void CardEditorModel::clearSubRecordFlags()

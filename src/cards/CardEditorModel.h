@@ -159,7 +159,9 @@ private:
     void refreshDeleteButton();
     void closingSteps();
     void discardPlaceholderSubRecords();
-    void repointPendingSubRecords();
+    // The pending links onto the card in curid. The save cycle goes on whatever
+    // happens here; storing a new card on its own does not.
+    void repointPendingSubRecords(bool ignoreErrors = true);
     void recoverFromRefusedCommit(const StoreError &error);
     template <typename Body>
     void guarded(Body body);

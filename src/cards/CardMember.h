@@ -43,6 +43,15 @@ struct CardField {
     QStringList listedEntries() const;
 };
 
+// Position of the field filling column (any letter case), -1 when none.
+inline int FieldIndex(const QVector<CardField> &fields, const QString &column)
+{
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields[i].column.compare(column, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
 // One line of a member's table of plain fields (no drop-down entries).
 struct CardFieldRow {
     const char *column;
@@ -96,13 +105,7 @@ struct CardMember {
     void addFields(std::initializer_list<CardFieldRow> rows);
 
     // Position of the field filling column (any letter case), -1 when none.
-    int fieldIndex(const QString &column) const
-    {
-        for (int i = 0; i < fields.size(); ++i)
-            if (fields[i].column.compare(column, Qt::CaseInsensitive) == 0)
-                return i;
-        return -1;
-    }
+    int fieldIndex(const QString &column) const { return FieldIndex(fields, column); }
     int controlIndex(const QString &control) const
     {
         for (int i = 0; i < fields.size(); ++i)

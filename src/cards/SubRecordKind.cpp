@@ -1,5 +1,6 @@
 #include "cards/SubRecordKind.h"
 
+#include "cards/CardCascade.h"
 #include "store/CatalogueConnection.h"
 #include "store/Recordset.h"
 #include "store/StoreError.h"
@@ -99,14 +100,6 @@ SubRecordKind makeArticleKind()
     return k;
 }
 
-void executeIgnoringErrors(CatalogueConnection &connection, const QString &sql)
-{
-    try {
-        connection.execute(sql);
-    } catch (const StoreError &) {
-    }
-}
-
 }  // namespace
 
 const SubRecordKind &ChapterKind()
@@ -132,10 +125,10 @@ void DiscardPendingLinks(CatalogueConnection &connection, const SubRecordDescrip
     } catch (const StoreError &) {
     }
     for (const QString &id : ids)
-        executeIgnoringErrors(connection, QStringLiteral("DELETE FROM ") + tables.table + QStringLiteral(" WHERE ")
+        ExecuteIgnoringErrors(connection, QStringLiteral("DELETE FROM ") + tables.table + QStringLiteral(" WHERE ")
                                               + tables.idColumn + QLatin1Char('=') + QString::number(id.toInt())
                                               + QLatin1Char(';'));
-    executeIgnoringErrors(connection,
+    ExecuteIgnoringErrors(connection,
                           QStringLiteral("DELETE FROM ") + tables.linkTable + QStringLiteral(" WHERE ") + pending);
 }
 

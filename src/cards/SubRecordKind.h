@@ -43,13 +43,7 @@ struct SubRecordKind {
     // The first picker entry is selected again each time the dialog becomes active.
     bool reselectFirstOnActivate = false;
 
-    int fieldIndex(const QString &column) const
-    {
-        for (int i = 0; i < fields.size(); ++i)
-            if (fields[i].column.compare(column, Qt::CaseInsensitive) == 0)
-                return i;
-        return -1;
-    }
+    int fieldIndex(const QString &column) const { return FieldIndex(fields, column); }
 };
 
 const SubRecordKind &ChapterKind();

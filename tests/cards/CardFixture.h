@@ -7,10 +7,25 @@
 #include "cards/FilingMark.h"
 #include "shell/VarGlobal.h"
 
+#include <sqlite3.h>
 #include <memory>
 
 // A catalogue with a classification node "Storia" (a child "Antica" below it)
 // and an unrelated node "Arte", and the shared state of an editor opened on "Storia".
+// While held, the engine refuses every commit on the editor's connection
+// (a commit hook that says no turns the commit into a rollback).
+struct CommitRefusal {
+    CatalogueConnection &db;
+    explicit CommitRefusal(CatalogueConnection &connection) : db(connection) {}
+    ~CommitRefusal() { release(); }
+    void hold()
+    {
+        sqlite3_commit_hook(
+            db.handle(), [](void *) { return 1; }, nullptr);
+    }
+    void release() { sqlite3_commit_hook(db.handle(), nullptr, nullptr); }
+};
+
 struct CardFixture {
     TempCatalogue catalogue;
     ScriptedPrompt prompt;

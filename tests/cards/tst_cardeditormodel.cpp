@@ -55,20 +55,6 @@ private slots:
 
 namespace {
 
-// While held, the engine refuses every commit on the editor's connection
-// (a commit hook that says no turns the commit into a rollback).
-struct CommitRefusal {
-    CatalogueConnection &db;
-    explicit CommitRefusal(CatalogueConnection &connection) : db(connection) {}
-    ~CommitRefusal() { release(); }
-    void hold()
-    {
-        sqlite3_commit_hook(
-            db.handle(), [](void *) { return 1; }, nullptr);
-    }
-    void release() { sqlite3_commit_hook(db.handle(), nullptr, nullptr); }
-};
-
 // Records the shelf marks it is asked to open.
 struct RecordingOpener : ShelfMarkOpener {
     QStringList opened;

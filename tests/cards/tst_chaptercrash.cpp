@@ -98,10 +98,13 @@ int runChild(const QString &path, quint32 seed, const QString &prefix)
                 list.Inserisci();
             }
             if (op == 1) {
-                say("state", title, {});  // the edit stores the book; its chapters stay pending
-                heading();
+                say("state", title, listed(list));  // the edit stores the book with its chapters
+                QStringList edited = listed(list);
+                edited[0] = heading();
+                say("state", title, edited);
                 list.Modifica(0);
-                say("state", title, {heading()});  // linked to the stored book at once
+                // The next chapter is linked to the stored book at once.
+                say("state", title, listed(list) << heading());
                 list.Inserisci();
             }
             const QStringList saved = listed(list);

@@ -13,6 +13,9 @@ private slots:
     void newBookChaptersGoWithCancel();
     void newBookWithChaptersLeftEmptyDropsThem();
     void editOnANewBookStoresItAndKeepsItsId();
+    void chaptersOfABookStoredByAnEditStayWithIt_data();
+    void chaptersOfABookStoredByAnEditStayWithIt();
+    void refusedStoreOfANewBookKeepsTheCardSet();
     void doubleClickAwayFromTheItemsDoesNothing();
     void deleteActsOnTheSelectedChapter();
     void cancelRevokes_data();
@@ -131,6 +134,105 @@ void TestChapters::editOnANewBookStoresItAndKeepsItsId()
     QCOMPARE(f.headingsOf(ChapterKind(), id), QStringList({"Uno bis", "Due"}));
     QCOMPARE(f.count(QStringLiteral("Libri_Capitoli WHERE IdLibro<>%1").arg(id)), 0);
     QCOMPARE(f.text(QStringLiteral("SELECT Titolo FROM Libri WHERE IdLibro=%1").arg(id)), QStringLiteral("Con titolo"));
+}
+
+void TestChapters::chaptersOfABookStoredByAnEditStayWithIt_data()
+{
+    QTest::addColumn<QString>("wayOut");
+    // A chapter deleted on the new card opens the editor's transaction before the book is stored.
+    QTest::addColumn<bool>("deleteFirst");
+    QTest::newRow("Annulla") << QStringLiteral("cancel") << false;
+    QTest::newRow("Annulla dopo un'eliminazione") << QStringLiteral("cancel") << true;
+    QTest::newRow("scheda lasciata vuota") << QStringLiteral("empty") << false;
+    QTest::newRow("nuova apertura dopo un arresto") << QStringLiteral("reopen") << true;
+}
+
+// The double-click stores a new book: from then on its chapters belong to a
+// stored book, and none of the ways out of a new card takes them away.
+void TestChapters::chaptersOfABookStoredByAnEditStayWithIt()
+{
+    QFETCH(QString, wayOut);
+    QFETCH(bool, deleteFirst);
+    SubRecordFixture f;
+    f.book(f.storia, QStringLiteral("Primo"));
+    auto editor = f.openBooks();
+    SubRecordListModel &list = editor->listcapitoli();
+    editor->New();
+    // Left empty, the card has neither title nor terms.
+    if (wayOut != QLatin1String("empty")) {
+        editor->setFieldText(QStringLiteral("Titolo"), QStringLiteral("Secondo"));
+        f.catalogue.insert(QStringLiteral("INSERT INTO Descrittori (Descrizione) VALUES ('Storia')"));
+        editor->descriptors().loadPicker();
+        editor->descriptors().setPickerText(QStringLiteral("Storia"));
+        editor->descriptors().Aggiungi();
+    }
+    f.dialogs.store(QStringLiteral("Uno"));
+    list.Inserisci();
+    f.dialogs.store(QStringLiteral("Due"));
+    list.Inserisci();
+    if (deleteFirst) {
+        f.dialogs.store(QStringLiteral("Tre"));
+        list.Inserisci();
+        list.setSelectedRow(2);
+        f.prompt.expectQuestion(chapterQuestion(QStringLiteral("Tre")), Titles::Info, UserPrompt::Icon::Information,
+                                true);
+        list.Elimina();
+        QVERIFY(editor->TransactionOpen);
+    }
+    f.dialogs.store(QStringLiteral("Uno bis"));
+    list.Modifica(0);
+    const qint32 id = editor->curidlibro;
+    QVERIFY(!f.catalogue.db.inTransaction());
+    QCOMPARE(f.headingsOf(ChapterKind(), id), QStringList({"Uno bis", "Due"}));
+    // Stored as shown, terms included: nothing to ask about on leaving it.
+    QVERIFY(!editor->CardChanged());
+
+    if (wayOut == QLatin1String("cancel"))
+        editor->Cancel();
+    else if (wayOut == QLatin1String("empty"))
+        editor->Next();
+    else
+        editor = f.openBooks();
+    QVERIFY(f.prompt.scriptDone());
+    QCOMPARE(f.headingsOf(ChapterKind(), id), QStringList({"Uno bis", "Due"}));
+    QCOMPARE(f.count(QStringLiteral("Libri_Capitoli WHERE IdLibro=-1")), 0);
+    QCOMPARE(f.count(QStringLiteral("Capitoli WHERE Intestazione='Tre'")), 0);
+    if (wayOut == QLatin1String("cancel")) {
+        // Cancel shows the stored book, which is still there.
+        QCOMPARE(editor->RecordCount(), 2);
+        QCOMPARE(editor->idText(), QString::number(id));
+        QCOMPARE(editor->fieldText(QStringLiteral("Titolo")), QStringLiteral("Secondo"));
+    }
+}
+
+// The catalogue refuses to store the new book: the card set is as it was, and
+// the card stays on screen, new, as typed.
+void TestChapters::refusedStoreOfANewBookKeepsTheCardSet()
+{
+    SubRecordFixture f;
+    f.book(f.storia, QStringLiteral("Primo"));
+    auto editor = f.openBooks();
+    SubRecordListModel &list = editor->listcapitoli();
+    editor->New();
+    editor->setFieldText(QStringLiteral("Titolo"), QStringLiteral("Secondo"));
+    f.dialogs.store(QStringLiteral("Uno"));
+    list.Inserisci();
+    CommitRefusal refusal(f.catalogue.db);
+    refusal.hold();
+    f.prompt.expectNotice(QStringLiteral("Impossibile salvare la scheda.\rconstraint failed"), Titles::App,
+                          UserPrompt::Icon::Critical);
+    list.Modifica(0);
+    QVERIFY(f.prompt.scriptDone());
+    refusal.release();
+    QVERIFY(editor->NewCardMode);
+    QCOMPARE(editor->RecordCount(), 1);
+    QCOMPARE(editor->fieldText(QStringLiteral("Titolo")), QStringLiteral("Secondo"));
+    QCOMPARE(f.count(QStringLiteral("Libri")), 1);
+    // Saved again once the catalogue accepts it, with its chapter.
+    editor->Next();
+    const qint32 id = qint32(f.catalogue.scalar("SELECT max(IdLibro) FROM Libri"));
+    QCOMPARE(f.count(QStringLiteral("Libri")), 2);
+    QCOMPARE(f.headingsOf(ChapterKind(), id), QStringList({"Uno"}));
 }
 
 void TestChapters::doubleClickAwayFromTheItemsDoesNothing()

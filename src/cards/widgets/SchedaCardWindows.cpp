@@ -27,17 +27,8 @@ SchedaCardWindow::SchedaCardWindow(CardEditorModel *model, QWidget *parent) : Ca
     }
     addRecordNumber(description, row, ShelfMark);
 
-    QGridLayout *indexing = frameGrid(2);
-    addField(indexing, 0, QStringLiteral("txtSoggetto"));
-    fieldBox(QStringLiteral("txtSoggetto"))->setToolTip(QStringLiteral("Es: 1.Antropologia culturale 2. Riti"));
-    addTermPicker(indexing, 1, QStringLiteral("Descrittori"), model->descriptors(),
-                  {QStringLiteral("cmbDescr"), QStringLiteral("listDescr"), QStringLiteral("cmdAggDescr"),
-                   QStringLiteral("cmdRimDescr")});
-    addField(indexing, 3, QStringLiteral("txtCdd"));
-    addTermPicker(indexing, 4, QStringLiteral("Thesaurus"), model->thesaurus(),
-                  {QStringLiteral("cmbThesaurus"), QStringLiteral("listThesaurus"), QStringLiteral("cmdAggThesaurus"),
-                   QStringLiteral("cmdRimThesaurus")});
-    addTextArea(indexing, 6, QStringLiteral("txtAbstract"), 80);
+    addIndexingFrame(2, {QStringLiteral("cmbDescr"), QStringLiteral("listDescr"), QStringLiteral("cmdAggDescr"),
+                         QStringLiteral("cmdRimDescr")});
     bind();
 }
 
