@@ -250,18 +250,12 @@ void CatalogueConnection::bringSortKeysUpToDate()
             }
             // Keys go stale when another program wrote the text, or when the
             // collator's rules changed with a new ICU: both show as a key that
-            // differs from the one made now.
-            Statement rows(m_db, QStringLiteral("SELECT rowid, %1, %2 FROM %3").arg(column, key, t.name));
-            while (rows.step()) {
-                const QByteArray made = m_collation->sortKey(rows.text(1));
-                const auto *stored = static_cast<const char *>(sqlite3_column_blob(rows.get(), 2));
-                const int storedSize = sqlite3_column_bytes(rows.get(), 2);
-                if (sqlite3_column_type(rows.get(), 2) == SQLITE_NULL || storedSize != made.size()
-                    || memcmp(stored, made.constData(), size_t(storedSize)) != 0)
-                    statements << QStringLiteral("UPDATE %1 SET %2=lorvane_sortkey(%3) WHERE rowid=%4")
-                                      .arg(t.name, key, column)
-                                      .arg(sqlite3_column_int64(rows.get(), 0));
-            }
+            // differs from the one made now. Only then is anything written.
+            const QString stale = QStringLiteral("%1 IS NOT lorvane_sortkey(%2)").arg(key, column);
+            Statement any(m_db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE %2)").arg(t.name, stale));
+            if (any.step() && sqlite3_column_int(any.get(), 0) != 0)
+                statements
+                    << QStringLiteral("UPDATE %1 SET %2=lorvane_sortkey(%3) WHERE %4").arg(t.name, key, column, stale);
         }
     }
     if (statements.isEmpty())

@@ -61,15 +61,6 @@ QByteArray TextCollation::sortKey(const QString &text) const
     return key;
 }
 
-QString TextCollation::version() const
-{
-    UVersionInfo collator;
-    ucol_getVersion(m_collator, collator);
-    char text[U_MAX_VERSION_STRING_LENGTH];
-    u_versionToString(collator, text);
-    return QString::fromLatin1(text);
-}
-
 namespace {
 
 // A LIKE pattern made ready once per statement: one entry a code point, with

@@ -35,8 +35,6 @@ public:
     // The key whose byte order (memcmp) is the Italian order; equal keys for
     // texts that differ in letter case only.
     QByteArray sortKey(const QString &text) const;
-    // Names the collator's rules; keys made under another version must be made anew.
-    QString version() const;
 
     // SQL LIKE with % and _ (and an optional escape character), ignoring case.
     // Time proportional to text × pattern at worst, whatever the pattern.

@@ -10,13 +10,13 @@
 
 void DeleteClassificationCards(CatalogueConnection &connection, qint32 id)
 {
+    // The subtree is read once: both statements read one card table, which the
+    // unqualified condition names well enough.
     const QString plain = ClassificationSubtreeFilter(connection, QString(), id, QString());
     for (const CardKindInfo &kind : CardKinds()) {
-        const QString prefix = kind.table + QLatin1Char('.');
         QVector<qint32> cards;
-        auto rs = OpenRecordset(connection, QStringLiteral("SELECT %1%2 FROM %3 WHERE %4;")
-                                                .arg(prefix, kind.idColumn, kind.table,
-                                                     ClassificationSubtreeFilter(connection, QString(), id, prefix)));
+        auto rs = OpenRecordset(connection,
+                                QStringLiteral("SELECT %1 FROM %2 WHERE %3;").arg(kind.idColumn, kind.table, plain));
         for (; !rs->isEOF(); rs->MoveNext())
             cards.append(qint32(rs->field(0).toLongLong()));
         rs->Close();

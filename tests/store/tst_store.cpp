@@ -848,12 +848,18 @@ void TestStore::oneLorvaneAtATime()
     QCOMPARE(pipe(ready), 0);
     const pid_t child = fork();
     if (child == 0) {
-        CatalogueConnection held;
-        held.open(first.path());
-        (void)!write(ready[1], "x", 1);
-        pause();
-        _exit(0);
+        // Never back into the test runner: a child that cannot open just ends.
+        try {
+            CatalogueConnection held;
+            held.open(first.path());
+            (void)!write(ready[1], "x", 1);
+            pause();
+        } catch (...) {
+        }
+        _exit(1);
     }
+    // A child that ended without a word makes the read return 0 instead of waiting for ever.
+    close(ready[1]);
     char byte = 0;
     QCOMPARE(read(ready[0], &byte, 1), 1);
     QVERIFY_THROWS_EXCEPTION(CatalogueOpenError, second.open(first.path()));
