@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/UserPrompt.h"
+#include "interaction/UserPrompt.h"
 
 // Benchmarks run unattended: every question is answered Yes, and the last
 // notice is kept so that a benchmark can report what went wrong.

@@ -6,8 +6,8 @@
 
 #include "cards/BookEditorModel.h"
 #include "cards/Indexing.h"
-#include "shell/UserPrompt.h"
-#include "shell/VarGlobal.h"
+#include "interaction/UserPrompt.h"
+#include "interaction/VarGlobal.h"
 #include "store/CatalogueConnection.h"
 
 #include <benchmark/benchmark.h>

@@ -7,7 +7,7 @@
 #include "cards/BookEditorModel.h"
 #include "cards/Indexing.h"
 #include "cards/SubRecordDialogModel.h"
-#include "shell/VarGlobal.h"
+#include "interaction/VarGlobal.h"
 #include "store/CatalogueConnection.h"
 
 #include <benchmark/benchmark.h>

@@ -3,11 +3,11 @@
 #include "AnswerYes.h"
 #include "CatalogueGenerator.h"
 
-#include "search/CataloguePrintout.h"
-#include "search/DRptCatalogo.h"
-#include "search/Punctuation.h"
-#include "search/ReportViewer.h"
-#include "shell/VarGlobal.h"
+#include "catalogue/Punctuation.h"
+#include "interaction/VarGlobal.h"
+#include "print/CataloguePrintout.h"
+#include "print/DRptCatalogo.h"
+#include "print/ReportViewer.h"
 #include "store/CatalogueConnection.h"
 #include "store/Recordset.h"
 

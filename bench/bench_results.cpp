@@ -4,8 +4,8 @@
 #include "AnswerYes.h"
 #include "CatalogueGenerator.h"
 
+#include "interaction/VarGlobal.h"
 #include "search/BRisQueryModel.h"
-#include "shell/VarGlobal.h"
 #include "store/CatalogueConnection.h"
 
 #include <benchmark/benchmark.h>

@@ -4,11 +4,11 @@
 #include "CatalogueGenerator.h"
 #include "RawStep.h"
 
+#include "catalogue/CardKind.h"
+#include "interaction/SearchState.h"
+#include "interaction/VarGlobal.h"
 #include "search/BcercaModel.h"
 #include "search/ResultsPresenter.h"
-#include "search/SearchState.h"
-#include "shell/CardKind.h"
-#include "shell/VarGlobal.h"
 #include "store/CatalogueConnection.h"
 #include "store/Recordset.h"
 

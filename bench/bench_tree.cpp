@@ -3,11 +3,11 @@
 #include "AnswerYes.h"
 #include "CatalogueGenerator.h"
 
-#include "shell/UserPrompt.h"
-#include "shell/VarGlobal.h"
+#include "catalogue/ClassificationFilter.h"
+#include "interaction/UserPrompt.h"
+#include "interaction/VarGlobal.h"
 #include "store/CatalogueConnection.h"
 #include "store/Recordset.h"
-#include "tree/ClassificationFilter.h"
 #include "tree/ClassificationMaintenance.h"
 #include "tree/ClassificationTreeModel.h"
 

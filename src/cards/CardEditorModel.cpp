@@ -1,18 +1,19 @@
 #include "cards/CardEditorModel.h"
 
-#include "cards/CardCascade.h"
 #include "cards/FilingMark.h"
 #include "cards/Indexing.h"
 #include "cards/ShelfMarkOpener.h"
 #include "cards/SubRecordKind.h"
-#include "shell/StoreNotice.h"
-#include "shell/UserPrompt.h"
-#include "shell/VarGlobal.h"
+#include "catalogue/CardCascade.h"
+#include "catalogue/ClassificationFilter.h"
+#include "interaction/ErrorBoundary.h"
+#include "interaction/StoreNotice.h"
+#include "interaction/UserPrompt.h"
+#include "interaction/VarGlobal.h"
 #include "store/CatalogueConnection.h"
 #include "store/Recordset.h"
 #include "store/SavepointStep.h"
 #include "store/StoreError.h"
-#include "tree/ClassificationFilter.h"
 
 namespace {
 
@@ -72,11 +73,7 @@ void CardEditorModel::report(const QString &what, const StoreError &error) const
 template <typename Body>
 void CardEditorModel::guarded(Body body)
 {
-    try {
-        body();
-    } catch (const StoreError &e) {
-        report(QStringLiteral("Errore del catalogo."), e);
-    }
+    GuardUserAction(m_vars.prompt(), QStringLiteral("Errore del catalogo."), body);
     emit refreshed();
 }
 

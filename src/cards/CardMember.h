@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/CardKind.h"
+#include "catalogue/CardKind.h"
 
 #include <QRgb>
 #include <QSize>

@@ -1,9 +1,9 @@
 #include "cards/Indexing.h"
 
 #include "cards/FilingMark.h"
-#include "shell/StoreNotice.h"
-#include "shell/UserPrompt.h"
-#include "shell/VarGlobal.h"
+#include "interaction/StoreNotice.h"
+#include "interaction/UserPrompt.h"
+#include "interaction/VarGlobal.h"
 #include "store/CatalogueConnection.h"
 #include "store/Recordset.h"
 #include "store/Schema.h"

@@ -1,6 +1,6 @@
 #include "cards/SubRecordKind.h"
 
-#include "cards/CardCascade.h"
+#include "catalogue/CardCascade.h"
 #include "store/CatalogueConnection.h"
 #include "store/Recordset.h"
 #include "store/StoreError.h"

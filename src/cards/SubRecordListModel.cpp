@@ -1,8 +1,8 @@
 #include "cards/SubRecordListModel.h"
 
 #include "cards/SubRecordDialogModel.h"
-#include "shell/UserPrompt.h"
-#include "shell/VarGlobal.h"
+#include "interaction/UserPrompt.h"
+#include "interaction/VarGlobal.h"
 #include "store/CatalogueConnection.h"
 #include "store/Recordset.h"
 #include "store/SavepointStep.h"

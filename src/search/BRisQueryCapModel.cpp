@@ -1,12 +1,12 @@
 #include "search/BRisQueryCapModel.h"
 
+#include "catalogue/CardKind.h"
+#include "catalogue/Punctuation.h"
+#include "interaction/StoreNotice.h"
+#include "interaction/UserPrompt.h"
+#include "interaction/VarGlobal.h"
 #include "search/BRisQueryModel.h"
-#include "search/Punctuation.h"
 #include "search/ResultMoves.h"
-#include "shell/CardKind.h"
-#include "shell/StoreNotice.h"
-#include "shell/UserPrompt.h"
-#include "shell/VarGlobal.h"
 #include "store/Recordset.h"
 #include "store/StoreError.h"
 

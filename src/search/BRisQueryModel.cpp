@@ -1,9 +1,9 @@
 #include "search/BRisQueryModel.h"
 
-#include "search/Punctuation.h"
+#include "catalogue/CardKind.h"
+#include "catalogue/Punctuation.h"
+#include "interaction/VarGlobal.h"
 #include "search/ResultMoves.h"
-#include "shell/CardKind.h"
-#include "shell/VarGlobal.h"
 #include "store/Recordset.h"
 
 namespace {

@@ -1,14 +1,14 @@
 #include "search/BcercaModel.h"
 
+#include "catalogue/CardKind.h"
+#include "catalogue/ClassificationFilter.h"
+#include "interaction/SearchState.h"
+#include "interaction/UserPrompt.h"
+#include "interaction/VarGlobal.h"
 #include "search/ResultsPresenter.h"
 #include "search/SearchSql.h"
-#include "search/SearchState.h"
-#include "shell/CardKind.h"
-#include "shell/UserPrompt.h"
-#include "shell/VarGlobal.h"
 #include "store/Recordset.h"
 #include "store/StoreError.h"
-#include "tree/ClassificationFilter.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "search/QueryDialogModel.h"
 
-#include "search/SearchState.h"
-#include "shell/CardKind.h"
-#include "shell/UserPrompt.h"
+#include "catalogue/CardKind.h"
+#include "interaction/SearchState.h"
+#include "interaction/UserPrompt.h"
 #include "store/SqlLiteral.h"
 
 namespace {

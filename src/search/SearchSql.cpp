@@ -1,6 +1,6 @@
 #include "search/SearchSql.h"
 
-#include "shell/CardKind.h"
+#include "catalogue/CardKind.h"
 #include "store/SqlLiteral.h"
 
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/MainCommands.h"
+#include "interaction/MainCommands.h"
 
 #include <QString>
 #include <array>

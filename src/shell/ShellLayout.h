@@ -1,15 +1,9 @@
 #pragma once
 
+#include "interaction/Twips.h"
+
 #include <QRect>
 #include <QSize>
-
-// Window positions and sizes are kept in twips, as the forms were drawn; the
-// screen shows them at 15 twips to a pixel (96 DPI, scaled with the screen by Qt).
-inline constexpr int TwipsPerPixel = 15;
-constexpr int TwipsToPixels(int twips)
-{
-    return twips / TwipsPerPixel;
-}
 
 // The band the toolbar and the window frame take from the main window's height.
 inline constexpr int MainWindowBandTwips = 825;

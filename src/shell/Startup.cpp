@@ -1,6 +1,6 @@
 #include "shell/Startup.h"
 
-#include "shell/VarGlobal.h"
+#include "interaction/VarGlobal.h"
 #include "store/CatalogueConnection.h"
 #include "store/StoreError.h"
 

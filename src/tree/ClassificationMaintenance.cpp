@@ -1,16 +1,16 @@
 #include "tree/ClassificationMaintenance.h"
 
-#include "shell/UserPrompt.h"
-#include "shell/VarGlobal.h"
+#include "catalogue/ClassificationFilter.h"
+#include "catalogue/DeleteClassificationCards.h"
+#include "interaction/UserPrompt.h"
+#include "interaction/VarGlobal.h"
 #include "store/CatalogueConnection.h"
 #include "store/Recordset.h"
 #include "store/Schema.h"
 #include "store/SqlLiteral.h"
 #include "store/StoreError.h"
 #include "store/Values.h"
-#include "tree/ClassificationFilter.h"
 #include "tree/ClassificationTreeModel.h"
-#include "tree/DeleteClassificationCards.h"
 
 using NodeKind = ClassificationTreeModel::NodeKind;
 

@@ -1,6 +1,6 @@
 #include "tree/ClassificationTreeModel.h"
 
-#include "shell/CardKind.h"
+#include "catalogue/CardKind.h"
 #include "store/Recordset.h"
 #include "store/Values.h"
 

@@ -1,8 +1,8 @@
 #include "tree/FindCardModel.h"
 
-#include "shell/CardKind.h"
-#include "shell/StoreNotice.h"
-#include "shell/VarGlobal.h"
+#include "catalogue/CardKind.h"
+#include "interaction/StoreNotice.h"
+#include "interaction/VarGlobal.h"
 #include "store/CatalogueConnection.h"
 #include "tree/XtreeModel.h"
 

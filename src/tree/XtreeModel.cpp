@@ -1,8 +1,8 @@
 #include "tree/XtreeModel.h"
 
-#include "shell/CardKind.h"
-#include "shell/StoreNotice.h"
-#include "shell/VarGlobal.h"
+#include "catalogue/CardKind.h"
+#include "interaction/StoreNotice.h"
+#include "interaction/VarGlobal.h"
 #include "store/Recordset.h"
 
 using NodeKind = ClassificationTreeModel::NodeKind;

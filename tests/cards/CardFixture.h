@@ -5,7 +5,7 @@
 
 #include "cards/BookEditorModel.h"
 #include "cards/FilingMark.h"
-#include "shell/VarGlobal.h"
+#include "interaction/VarGlobal.h"
 
 #include <sqlite3.h>
 #include <memory>

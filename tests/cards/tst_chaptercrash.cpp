@@ -7,8 +7,8 @@
 // hand with hundreds), LORVANE_CRASH_SEED the first random seed.
 #include "cards/BookEditorModel.h"
 #include "cards/SubRecordDialogModel.h"
-#include "shell/UserPrompt.h"
-#include "shell/VarGlobal.h"
+#include "interaction/UserPrompt.h"
+#include "interaction/VarGlobal.h"
 #include "store/CatalogueConnection.h"
 #include "store/Recordset.h"
 

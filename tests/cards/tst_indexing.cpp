@@ -1,7 +1,7 @@
 #include "ScriptedPrompt.h"
 #include "TempCatalogue.h"
 #include "cards/Indexing.h"
-#include "shell/VarGlobal.h"
+#include "interaction/VarGlobal.h"
 
 #include <QtTest>
 

@@ -3,7 +3,7 @@
 #include "ScriptedPrompt.h"
 #include "TempCatalogue.h"
 
-#include "shell/VarGlobal.h"
+#include "interaction/VarGlobal.h"
 #include "store/Recordset.h"
 
 // A catalogue with cards of every kind, and the shared state of a search

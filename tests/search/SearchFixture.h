@@ -2,11 +2,11 @@
 
 #include "ScriptedPrompt.h"
 #include "TempCatalogue.h"
+#include "catalogue/CardKind.h"
+#include "interaction/SearchState.h"
+#include "interaction/VarGlobal.h"
 #include "search/BcercaModel.h"
 #include "search/ResultsPresenter.h"
-#include "search/SearchState.h"
-#include "shell/CardKind.h"
-#include "shell/VarGlobal.h"
 #include "store/SqlLiteral.h"
 
 #include <QStringList>

@@ -1,10 +1,10 @@
-#include "PrintFixture.h"
+#include "../print/PrintFixture.h"
 
 #include "cards/BookEditorModel.h"
 #include "cards/Indexing.h"
+#include "print/CataloguePrintout.h"
 #include "search/BRisQueryModel.h"
 #include "search/BcercaModel.h"
-#include "search/CataloguePrintout.h"
 #include "search/QueryDialogModel.h"
 #include "search/ResultsPresenter.h"
 

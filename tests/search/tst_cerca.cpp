@@ -1,7 +1,7 @@
 #include "SearchFixture.h"
+#include "catalogue/CardKind.h"
+#include "catalogue/ClassificationFilter.h"
 #include "search/SearchSql.h"
-#include "shell/CardKind.h"
-#include "tree/ClassificationFilter.h"
 
 #include <QtTest>
 

@@ -1,8 +1,8 @@
 #include "ScriptedPrompt.h"
-#include "shell/ScreenText.h"
+#include "interaction/ScreenText.h"
+#include "interaction/VarGlobal.h"
 #include "shell/ShellLayout.h"
 #include "shell/Startup.h"
-#include "shell/VarGlobal.h"
 #include "store/CatalogueConnection.h"
 #include "store/Recordset.h"
 

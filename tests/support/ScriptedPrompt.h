@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/UserPrompt.h"
+#include "interaction/UserPrompt.h"
 
 #include <QStringList>
 #include <QTest>

@@ -1,5 +1,5 @@
 #include "TreeFixtures.h"
-#include "shell/CardKind.h"
+#include "catalogue/CardKind.h"
 #include "tree/ClassificationTreeModel.h"
 
 #include <QAbstractItemModelTester>

@@ -3,7 +3,7 @@
 
 #include "cards/BookEditorModel.h"
 #include "cards/SchedaMembers.h"
-#include "shell/VarGlobal.h"
+#include "interaction/VarGlobal.h"
 #include "tree/FindCardModel.h"
 #include "tree/XtreeModel.h"
 

@@ -1,6 +1,6 @@
 #include "ScriptedPrompt.h"
 #include "TreeFixtures.h"
-#include "shell/VarGlobal.h"
+#include "interaction/VarGlobal.h"
 #include "tree/XtreeModel.h"
 
 #include <QAbstractItemModelTester>

@@ -1,10 +1,10 @@
 #include "search/widgets/BRisQuery.h"
 
+#include "interaction/ScreenText.h"
+#include "interaction/Twips.h"
+#include "interaction/VarGlobal.h"
 #include "search/widgets/BRisQueryCap.h"
 #include "search/widgets/ResultsLayout.h"
-#include "shell/ScreenText.h"
-#include "shell/ShellLayout.h"
-#include "shell/VarGlobal.h"
 
 #include <QEvent>
 #include <QFrame>

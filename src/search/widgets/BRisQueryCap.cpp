@@ -1,8 +1,8 @@
 #include "search/widgets/BRisQueryCap.h"
 
+#include "interaction/ScreenText.h"
+#include "interaction/Twips.h"
 #include "search/widgets/ResultsLayout.h"
-#include "shell/ScreenText.h"
-#include "shell/ShellLayout.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "search/widgets/Bcerca.h"
 
+#include "catalogue/CardKind.h"
 #include "search/BcercaModel.h"
 #include "search/ResultsPresenter.h"
 #include "search/widgets/QueryDialog.h"
-#include "shell/CardKind.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "search/widgets/ResultsLayout.h"
 
-#include "shell/ShellLayout.h"
+#include "interaction/Twips.h"
 
 #include <QIcon>
 #include <QLabel>

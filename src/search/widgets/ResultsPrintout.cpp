@@ -1,8 +1,8 @@
 #include "search/widgets/ResultsPrintout.h"
 
-#include "search/CataloguePrintout.h"
+#include "print/CataloguePrintout.h"
+#include "print/widgets/ReportPreview.h"
 #include "search/widgets/BRisQueryCap.h"
-#include "search/widgets/ReportPreview.h"
 
 #include <QFrame>
 #include <QProgressBar>

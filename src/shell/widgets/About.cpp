@@ -1,6 +1,6 @@
 #include "shell/widgets/About.h"
 
-#include "shell/ShellLayout.h"
+#include "interaction/Twips.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "shell/widgets/MessageBoxPrompt.h"
 
-#include "shell/ScreenText.h"
+#include "interaction/ScreenText.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
 #include "shell/widgets/Xbanner.h"
 
-#include "shell/ShellLayout.h"
+#include "interaction/Twips.h"
 
 #include <QAudioDevice>
 #include <QFileInfo>

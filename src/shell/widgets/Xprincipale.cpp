@@ -1,10 +1,10 @@
 #include "shell/widgets/Xprincipale.h"
 
+#include "interaction/UserPrompt.h"
+#include "interaction/VarGlobal.h"
 #include "shell/MainToolbar.h"
 #include "shell/ShellLayout.h"
 #include "shell/Startup.h"
-#include "shell/UserPrompt.h"
-#include "shell/VarGlobal.h"
 #include "shell/widgets/About.h"
 #include "shell/widgets/HelpWindow.h"
 #include "store/CatalogueConnection.h"

@@ -1,7 +1,7 @@
 #include "tree/widgets/Xtree.h"
 
-#include "shell/ScreenText.h"
-#include "shell/VarGlobal.h"
+#include "interaction/ScreenText.h"
+#include "interaction/VarGlobal.h"
 #include "tree/XtreeModel.h"
 #include "tree/widgets/Binsdescrizione.h"
 

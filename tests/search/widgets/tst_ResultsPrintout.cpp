@@ -1,10 +1,10 @@
-#include "../PrintFixture.h"
+#include "../../print/PrintFixture.h"
 #include "../ResultsFixture.h"
 
-#include "search/CataloguePrintout.h"
+#include "print/CataloguePrintout.h"
+#include "print/widgets/ReportPreview.h"
 #include "search/widgets/BRisQuery.h"
 #include "search/widgets/BRisQueryCap.h"
-#include "search/widgets/ReportPreview.h"
 #include "search/widgets/ResultsPrintout.h"
 
 #include <QAction>

@@ -1,10 +1,10 @@
 #include "../ResultsFixture.h"
 
+#include "interaction/ScreenText.h"
 #include "search/widgets/BRisQuery.h"
 #include "search/widgets/BRisQueryCap.h"
 #include "search/widgets/BRisQueryPresenter.h"
 #include "search/widgets/ResultsLayout.h"
-#include "shell/ScreenText.h"
 
 #include <QApplication>
 #include <QCheckBox>

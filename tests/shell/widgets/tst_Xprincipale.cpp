@@ -1,6 +1,6 @@
 #include "ScriptedPrompt.h"
 #include "TempCatalogue.h"
-#include "shell/VarGlobal.h"
+#include "interaction/VarGlobal.h"
 #include "shell/widgets/HelpWindow.h"
 #include "shell/widgets/Xprincipale.h"
 

@@ -1,7 +1,7 @@
 #include "ScriptedPrompt.h"
 #include "TempCatalogue.h"
 
-#include "shell/VarGlobal.h"
+#include "interaction/VarGlobal.h"
 #include "tree/FindCardModel.h"
 #include "tree/XtreeModel.h"
 #include "tree/widgets/BTrova.h"

@@ -1,6 +1,6 @@
 #include "../TreeFixtures.h"
 #include "ScriptedPrompt.h"
-#include "shell/VarGlobal.h"
+#include "interaction/VarGlobal.h"
 #include "tree/XtreeModel.h"
 #include "tree/widgets/Binsdescrizione.h"
 #include "tree/widgets/Xtree.h"

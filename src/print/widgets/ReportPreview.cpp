@@ -1,6 +1,6 @@
-#include "search/widgets/ReportPreview.h"
+#include "print/widgets/ReportPreview.h"
 
-#include "search/DRptCatalogo.h"
+#include "print/DRptCatalogo.h"
 
 #include <QAction>
 #include <QApplication>

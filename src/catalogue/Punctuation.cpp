@@ -1,6 +1,6 @@
-#include "search/Punctuation.h"
+#include "catalogue/Punctuation.h"
 
-#include "shell/CardKind.h"
+#include "catalogue/CardKind.h"
 #include "store/Recordset.h"
 
 namespace {

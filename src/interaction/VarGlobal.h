@@ -1,7 +1,7 @@
 #pragma once
 
-#include "search/SearchState.h"
-#include "shell/MainCommands.h"
+#include "interaction/MainCommands.h"
+#include "interaction/SearchState.h"
 
 #include <QObject>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/UserPrompt.h"
+#include "interaction/UserPrompt.h"
 #include "store/StoreError.h"
 
 // Tells the user why the catalogue refused what they asked for: what could not

@@ -1,4 +1,4 @@
-#include "tree/ClassificationFilter.h"
+#include "catalogue/ClassificationFilter.h"
 
 #include "store/CatalogueConnection.h"
 #include "store/Statement.h"

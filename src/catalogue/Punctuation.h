@@ -1,6 +1,6 @@
 #pragma once
 
-#include "search/PunctuatedCard.h"
+#include "catalogue/PunctuatedCard.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "search/DRptCatalogo.h"
+#include "print/DRptCatalogo.h"
 
 namespace {
 

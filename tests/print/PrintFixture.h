@@ -2,9 +2,9 @@
 
 #include "ScriptedPrompt.h"
 #include "TempCatalogue.h"
-#include "search/DRptCatalogo.h"
-#include "search/ReportViewer.h"
-#include "shell/VarGlobal.h"
+#include "interaction/VarGlobal.h"
+#include "print/DRptCatalogo.h"
+#include "print/ReportViewer.h"
 #include "store/CatalogueConnection.h"
 #include "store/Recordset.h"
 

@@ -1,6 +1,6 @@
-#include "cards/CardCascade.h"
+#include "catalogue/CardCascade.h"
 
-#include "shell/CardKind.h"
+#include "catalogue/CardKind.h"
 #include "store/CatalogueConnection.h"
 #include "store/Recordset.h"
 #include "store/StoreError.h"

@@ -1,5 +1,5 @@
 #include "PrintFixture.h"
-#include "search/CataloguePrintout.h"
+#include "print/CataloguePrintout.h"
 
 #include <QDate>
 #include <QLocale>

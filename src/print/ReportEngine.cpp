@@ -1,4 +1,4 @@
-#include "search/ReportEngine.h"
+#include "print/ReportEngine.h"
 
 #include <QPageLayout>
 #include <QPagedPaintDevice>

@@ -1,4 +1,4 @@
-#include "shell/ScreenText.h"
+#include "interaction/ScreenText.h"
 
 QString ScreenLineBreaks(const QString &text)
 {

@@ -1,6 +1,6 @@
 #include "TempCatalogue.h"
 
-#include "search/Punctuation.h"
+#include "catalogue/Punctuation.h"
 #include "store/Recordset.h"
 
 #include <QTest>

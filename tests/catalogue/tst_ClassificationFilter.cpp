@@ -1,5 +1,5 @@
-#include "TreeFixtures.h"
-#include "tree/ClassificationFilter.h"
+#include "../tree/TreeFixtures.h"
+#include "catalogue/ClassificationFilter.h"
 
 #include <QSet>
 #include <QtTest>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "search/ReportEngine.h"
+#include "print/ReportEngine.h"
 
 // The printed catalogue: a header with the picture, the date, the title and
 // what was searched; one band per print row of tmp; a footer with the page

@@ -1,10 +1,10 @@
-#include "tree/DeleteClassificationCards.h"
+#include "catalogue/DeleteClassificationCards.h"
 
-#include "cards/CardCascade.h"
-#include "shell/CardKind.h"
+#include "catalogue/CardCascade.h"
+#include "catalogue/CardKind.h"
+#include "catalogue/ClassificationFilter.h"
 #include "store/CatalogueConnection.h"
 #include "store/Recordset.h"
-#include "tree/ClassificationFilter.h"
 
 #include <QVector>
 

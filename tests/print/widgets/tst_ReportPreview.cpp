@@ -1,6 +1,6 @@
 #include "../PrintFixture.h"
-#include "search/CataloguePrintout.h"
-#include "search/widgets/ReportPreview.h"
+#include "print/CataloguePrintout.h"
+#include "print/widgets/ReportPreview.h"
 
 #include <QAction>
 #include <QApplication>

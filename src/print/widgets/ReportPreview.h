@@ -1,7 +1,7 @@
 #pragma once
 
-#include "search/ReportEngine.h"
-#include "search/ReportViewer.h"
+#include "print/ReportEngine.h"
+#include "print/ReportViewer.h"
 
 #include <QPrintPreviewDialog>
 #include <QPrinter>
