@@ -74,10 +74,18 @@ bool CataloguePrintout::print(Rows kind, const QVector<PunctuatedCard> &items, c
         g.prompt().notice(error.message(), Titles::App, UserPrompt::Icon::Critical);
         return false;
     }
-    report.paginate(viewer_.paper().size(QPageSize::Point) * Twips::PerPoint, [&](int done, int total) {
-        if (progress)
-            progress(RowsShare + (100 - RowsShare) * done / total);
-    });
+    try {
+        report.paginate(viewer_.pageLayout().fullRect(QPageLayout::Point).size() * Twips::PerPoint,
+                        [&](int done, int total) {
+                            if (progress)
+                                progress(RowsShare + (100 - RowsShare) * done / total);
+                        });
+    } catch (const ReportError &error) {
+        // Paper too small for the report: the user is told, and no preview opens.
+        if (report.raiseError(error))
+            g.prompt().notice(error.message, Titles::App, UserPrompt::Icon::Exclamation);
+        return false;
+    }
     viewer_.preview(report);
     return true;
 }

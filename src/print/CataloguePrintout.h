@@ -24,8 +24,9 @@ public:
     CataloguePrintout(VarGlobal &vars, ReportViewer &viewer);
 
     // cmdPrint of BRisQuery: the punctuated cards of the checked lines.
-    // False when there was nothing to print or the engine refused the print
-    // rows: the user has been told, and the window stays open. True once the
+    // False when there was nothing to print, the engine refused the print
+    // rows or the paper cannot hold the report: the user has been told, no
+    // preview opened, and the window stays open. True once the
     // preview has been closed.
     bool printCards(const QVector<PunctuatedCard> &cards, const Progress &progress = {});
     // cmdPrint of BRisQueryCap: the selected chapters or articles of the current card.

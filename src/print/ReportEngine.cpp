@@ -1,5 +1,6 @@
 #include "print/ReportEngine.h"
 
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -63,6 +64,10 @@ void keepHeapBetweenPages()
 }
 
 }  // namespace
+
+const QString ReportError::PageTooSmallMessage = QStringLiteral(
+    "La pagina è troppo piccola per stampare il catalogo: intestazione, piè di pagina e una riga "
+    "non vi entrano. Scegliere un foglio più grande.");
 
 struct Report::Fragment {
     Band band;
@@ -165,6 +170,15 @@ QFont Report::fontOf(const ReportControl &c) const
     return font;
 }
 
+double Report::detailLineHeight() const
+{
+    double height = 0;
+    for (const ReportControl &c : section(Band::Detail).controls)
+        if (c.kind == ReportControl::Kind::Label || c.kind == ReportControl::Kind::TextBox)
+            height = std::max(height, QFontMetricsF(fontOf(c)).height());
+    return height > 0 ? height : QFontMetricsF(fontOf(ReportControl{})).height();
+}
+
 QString Report::textOf(const ReportControl &c, int row, int page) const
 {
     if (c.kind == ReportControl::Kind::Label) {
@@ -248,8 +262,13 @@ int Report::paginate(const QSizeF &paperTwips, const Progress &progress)
     m_pages.clear();
     m_paper = paperTwips;
     const double top = TopMargin;
+    const double pageHeader = section(Band::PageHeader).height;
     const ReportSection &footer = section(Band::PageFooter);
     const double footerTop = paperTwips.height() - BottomMargin - footer.height;
+    // Every page after a break has at least this room, so every break moves on by a line or more.
+    const double oneLine = detailLineHeight();
+    if (footerTop - top - pageHeader < oneLine)
+        throw ReportError(ReportError::PageTooSmall, ReportError::PageTooSmallMessage);
     double y = top;
     double bodyTop = top;  // where the first band after the page header starts
 
@@ -257,11 +276,11 @@ int Report::paginate(const QSizeF &paperTwips, const Progress &progress)
         m_pages.back().fragments.push_back({band, row, y, from, to});
         y += to - from;
     };
-    auto newPage = [&](bool pageHeader) {
+    auto newPage = [&](bool withPageHeader) {
         m_pages.emplace_back();
         y = top;
-        if (pageHeader && section(Band::PageHeader).height > 0)
-            add(Band::PageHeader, -1, 0, section(Band::PageHeader).height);
+        if (withPageHeader && pageHeader > 0)
+            add(Band::PageHeader, -1, 0, pageHeader);
         bodyTop = y;
     };
     // A band goes whole onto the page where it fits, else onto a new page; only
@@ -272,10 +291,12 @@ int Report::paginate(const QSizeF &paperTwips, const Progress &progress)
             return;
         const BandLayout layout = layoutBand(s, row, 0);
         const double h = layout.height;
-        if (y + h > footerTop && y > bodyTop)
+        // Below the report header there may be no room for a line: the band starts on the next page.
+        if (y + h > footerTop && (y > bodyTop || footerTop - y < oneLine))
             newPage(true);
         double from = 0;
         while (true) {
+            // At least one line of room here: the page was just started, or the band fits whole.
             const double limit = from + (footerTop - y);
             double cut = h <= limit ? h : bestCut(layout.whole, from, limit);
             if (cut <= from)
@@ -290,8 +311,8 @@ int Report::paginate(const QSizeF &paperTwips, const Progress &progress)
 
     newPage(false);
     place(Band::ReportHeader, -1);
-    if (section(Band::PageHeader).height > 0)
-        add(Band::PageHeader, -1, 0, section(Band::PageHeader).height);
+    if (pageHeader > 0)
+        add(Band::PageHeader, -1, 0, pageHeader);
     bodyTop = y;
     const int rows = int(m_data.rows.size());
     for (int row = 0; row < rows; ++row) {

@@ -60,11 +60,13 @@ struct ReportData {
 // report's own message for it.
 struct ReportError : std::runtime_error {
     enum : int {
-        NoPrinter = 8555,      // no printer is installed
-        CannotPrint = 8556,    // the printer refused the job
-        CannotExport = 8557,   // the export file cannot be written
-        UnknownControl = 8558  // a section or control name the report lacks
+        NoPrinter = 8555,       // no printer is installed
+        CannotPrint = 8556,     // the printer refused the job
+        CannotExport = 8557,    // the export file cannot be written
+        UnknownControl = 8558,  // a section or control name the report lacks
+        PageTooSmall = 8559     // the paper holds not even the page header, the page footer and one line
     };
+    static const QString PageTooSmallMessage;
     ReportError(int n, const QString &text) : std::runtime_error(text.toStdString()), number(n), message(text) {}
     int number;
     QString message;
@@ -105,7 +107,8 @@ public:
 
     // Lays every page out for paper of this size (twips). Called again only when
     // the size changes. progress(done, total) is called now and then while detail
-    // bands are measured.
+    // bands are measured. Throws ReportError (PageTooSmall) for paper that cannot
+    // hold the page header, the page footer and one line of the detail between them.
     using Progress = std::function<void(int done, int total)>;
     int paginate(const QSizeF &paperTwips, const Progress &progress = {});
     int pageCount() const;
@@ -133,6 +136,7 @@ private:
     ReportControl &control(const QString &sectionName, const QString &controlName);
     const ReportControl &control(const QString &sectionName, const QString &controlName) const;
     QFont fontOf(const ReportControl &c) const;
+    double detailLineHeight() const;
     QString textOf(const ReportControl &c, int row, int page) const;
     BandLayout layoutBand(const ReportSection &s, int row, int page) const;
     void drawFragment(QPainter &painter, const Fragment &f, int page) const;

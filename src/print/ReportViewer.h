@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMarginsF>
+#include <QPageLayout>
 #include <QPageSize>
 
 class DRptCatalogo;
@@ -9,7 +11,10 @@ class DRptCatalogo;
 class ReportViewer {
 public:
     virtual ~ReportViewer() = default;
-    // The paper the report is laid out for before it is shown.
-    virtual QPageSize paper() const { return QPageSize(QPageSize::A4); }
+    // The paper the report is laid out for before it is shown, turned as it will be printed.
+    virtual QPageLayout pageLayout() const
+    {
+        return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
+    }
     virtual void preview(DRptCatalogo &report) = 0;
 };

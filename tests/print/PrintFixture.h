@@ -15,7 +15,11 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 // The texts of a PDF file through pdftotext, in the order the page draws them.
 // Pages from..to (1-based); 0 for all.
@@ -79,10 +83,43 @@ inline bool InOrder(const QString &text, const QStringList &parts, QString *miss
     return true;
 }
 
+// Ends the test program with a message when the work of its scope outlasts the
+// time given: a layout that never ends fails the test instead of hanging it.
+class Watchdog {
+public:
+    Watchdog(int seconds, const char *what)
+        : m_thread([this, seconds, what] {
+              std::unique_lock<std::mutex> lock(m_mutex);
+              if (!m_ended.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_done; }))
+                  qFatal("%s: not finished after %d s", what, seconds);
+          })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_done = true;
+        }
+        m_ended.notify_one();
+        m_thread.join();
+    }
+    Watchdog(const Watchdog &) = delete;
+    Watchdog &operator=(const Watchdog &) = delete;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_ended;
+    bool m_done = false;
+    std::thread m_thread;  // last: starts once the members it uses exist
+};
+
 // A viewer that writes the report as PDF where the preview would show it, and
 // notes what the catalogue held meanwhile.
 struct PdfViewer : ReportViewer {
     explicit PdfViewer(CatalogueConnection &db, const QString &path) : db(db), pdfPath(path) {}
+
+    QPageLayout pageLayout() const override { return layout; }
 
     void preview(DRptCatalogo &report) override
     {
@@ -95,7 +132,7 @@ struct PdfViewer : ReportViewer {
         info = report.caption(QStringLiteral("Section4"), QStringLiteral("lblQueryInfo"));
         if (during)
             during(report);
-        report.exportPdf(pdfPath);
+        report.exportPdf(pdfPath, layout.pageSize(), layout.orientation());
         pages = report.pageCount();
         // LORVANE_KEEP_PDF=folder keeps a copy of every printout, to look at.
         const QString keep = qEnvironmentVariable("LORVANE_KEEP_PDF");
@@ -105,6 +142,7 @@ struct PdfViewer : ReportViewer {
 
     CatalogueConnection &db;
     QString pdfPath;
+    QPageLayout layout = ReportViewer::pageLayout();
     int shown = 0;
     int kept = 0;
     int pages = 0;

@@ -25,6 +25,19 @@ QVector<PunctuatedCard> fiveBooks()
     return cards;
 }
 
+// Whether the text holds the last line of each of the five books, in their order.
+bool allFiveInOrder(const QString &text)
+{
+    QStringList lines;
+    for (int i = 1; i <= 5; ++i)
+        lines << QStringLiteral("Numero di record: %1").arg(i);
+    QString missing;
+    if (InOrder(text, lines, &missing))
+        return true;
+    qWarning("missing: %s", qPrintable(missing));
+    return false;
+}
+
 }  // namespace
 
 class tst_CataloguePrintout : public QObject {
@@ -171,13 +184,7 @@ private slots:
         Fixture f;
         f.cat.db.execute(QStringLiteral("PRAGMA reverse_unordered_selects=ON"));
         QVERIFY(f.printout.printCards(fiveBooks()));
-        QString missing;
-        QVERIFY2(InOrder(f.text(),
-                         {QStringLiteral("Numero di record: 1"), QStringLiteral("Numero di record: 2"),
-                          QStringLiteral("Numero di record: 3"), QStringLiteral("Numero di record: 4"),
-                          QStringLiteral("Numero di record: 5")},
-                         &missing),
-                 qPrintable(missing));
+        QVERIFY(allFiveInOrder(f.text()));
     }
 
     // A print row the engine refuses: its reason is shown, no preview opens,
@@ -298,6 +305,55 @@ private slots:
         for (const PdfWord &w : words)
             if (w.text.startsWith(QLatin1String("Riga")))
                 QVERIFY2(w.bottom < 841.89 - 72 - 52.5 + 1, qPrintable(w.text));
+    }
+
+    // On any paper the printout either ends with every card on a sane number
+    // of pages, or, when a page cannot hold the page header, the footer and one
+    // line, the user is told so and no preview opens.
+    void paperSizes_data()
+    {
+        QTest::addColumn<QPageLayout>("paper");
+        QTest::addColumn<bool>("fits");
+        auto layout = [](const QPageSize &size, QPageLayout::Orientation orientation) {
+            return QPageLayout(size, orientation, QMarginsF());
+        };
+        QTest::newRow("A4") << layout(QPageSize(QPageSize::A4), QPageLayout::Portrait) << true;
+        QTest::newRow("A5") << layout(QPageSize(QPageSize::A5), QPageLayout::Portrait) << true;
+        QTest::newRow("A6") << layout(QPageSize(QPageSize::A6), QPageLayout::Portrait) << true;
+        QTest::newRow("A8 landscape") << layout(QPageSize(QPageSize::A8), QPageLayout::Landscape) << false;
+        QTest::newRow("label 62x29 mm") << layout(QPageSize(QSizeF(62, 29), QPageSize::Millimeter),
+                                                  QPageLayout::Portrait)
+                                        << false;
+    }
+    void paperSizes()
+    {
+        QFETCH(QPageLayout, paper);
+        QFETCH(bool, fits);
+        Fixture f;
+        f.viewer.layout = paper;
+        if (!fits)
+            f.prompt.expectNotice(QStringLiteral("La pagina è troppo piccola per stampare il catalogo: intestazione, "
+                                                 "piè di pagina e una riga non vi entrano. Scegliere un foglio più "
+                                                 "grande."),
+                                  Titles::App, UserPrompt::Icon::Exclamation);
+        const QVector<PunctuatedCard> books = fiveBooks();
+        bool printed = false;
+        {
+            Watchdog watchdog(20, "printout on small paper");
+            printed = f.printout.printCards(books);
+        }
+        QCOMPARE(printed, fits);
+        QVERIFY(f.prompt.scriptDone());
+        QCOMPARE(f.tmpRows(), 0);
+        if (!fits) {
+            QCOMPARE(f.viewer.shown, 0);
+            return;
+        }
+        QCOMPARE(f.viewer.shown, 1);
+        // A page holds at least one card, after the first one with the header.
+        QVERIFY2(f.viewer.pages >= 1 && f.viewer.pages <= books.size() + 1,
+                 qPrintable(QString::number(f.viewer.pages)));
+        QVERIFY(allFiveInOrder(f.text()));
     }
 
     // Long texts grow their boxes and push down what lies below them.

@@ -104,9 +104,9 @@ PreviewViewer::PreviewViewer(QWidget *parent) : m_parent(parent)
 {
 }
 
-QPageSize PreviewViewer::paper() const
+QPageLayout PreviewViewer::pageLayout() const
 {
-    return m_printer.pageLayout().pageSize();
+    return m_printer.pageLayout();
 }
 
 void PreviewViewer::preview(DRptCatalogo &report)

@@ -46,7 +46,7 @@ private:
 class PreviewViewer : public ReportViewer {
 public:
     explicit PreviewViewer(QWidget *parent = nullptr);
-    QPageSize paper() const override;
+    QPageLayout pageLayout() const override;
     void preview(DRptCatalogo &report) override;
 
     // Handed to each preview (tests set them).
