@@ -87,6 +87,7 @@ DRptCatalogo::DRptCatalogo()
     label3.caption = QStringLiteral("Lorvane - risultati ricerca");
     footer.controls << label3;
     ReportControl label4 = label(QStringLiteral("Label4"), QRect(8504, 567, 1140, 300), Qt::AlignRight);
+    label4.kind = ReportControl::Kind::PageNumber;
     label4.caption = QStringLiteral("%p/%P");
     footer.controls << label4;
 

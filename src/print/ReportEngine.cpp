@@ -26,6 +26,12 @@ QString withLineSeparators(QString text)
     return text;
 }
 
+bool showsText(const ReportControl &c)
+{
+    return c.kind == ReportControl::Kind::Label || c.kind == ReportControl::Kind::TextBox
+           || c.kind == ReportControl::Kind::PageNumber;
+}
+
 // Where a band taller than the room left may be cut: the highest point up to
 // limit that runs through no line of text, rule or picture.
 double bestCut(const std::vector<std::pair<double, double>> &whole, double from, double limit)
@@ -174,16 +180,16 @@ double Report::detailLineHeight() const
 {
     double height = 0;
     for (const ReportControl &c : section(Band::Detail).controls)
-        if (c.kind == ReportControl::Kind::Label || c.kind == ReportControl::Kind::TextBox)
+        if (showsText(c))
             height = std::max(height, QFontMetricsF(fontOf(c)).height());
     return height > 0 ? height : QFontMetricsF(fontOf(ReportControl{})).height();
 }
 
 QString Report::textOf(const ReportControl &c, int row, int page) const
 {
-    if (c.kind == ReportControl::Kind::Label) {
-        if (!c.caption.contains(QLatin1Char('%')))
-            return c.caption;
+    if (c.kind == ReportControl::Kind::Label)
+        return c.caption;
+    if (c.kind == ReportControl::Kind::PageNumber) {
         QString text = c.caption;
         text.replace(QLatin1String("%p"), QString::number(page));
         text.replace(QLatin1String("%P"), QString::number(pageCount()));
@@ -223,7 +229,7 @@ Report::BandLayout Report::layoutBand(const ReportSection &s, int row, int page)
         QRectF rect(c.rect.left(), c.rect.top() + shift, c.rect.width(), c.rect.height());
         BandLayout::Placed placed{&c, rect, nullptr};
         double growth = 0;
-        if (c.kind == ReportControl::Kind::Label || c.kind == ReportControl::Kind::TextBox) {
+        if (showsText(c)) {
             const QString text = textOf(c, row, page);
             if (!text.isEmpty()) {
                 auto layout = std::make_unique<QTextLayout>(withLineSeparators(text), fontOf(c));

@@ -24,7 +24,9 @@ constexpr double PerPoint = 20.0;
 }  // namespace Twips
 
 struct ReportControl {
-    enum class Kind { Label, TextBox, Shape, Image };
+    // PageNumber: a label whose caption is a pattern, where "%p" becomes the
+    // page number and "%P" the page count. A Label prints its caption as it is.
+    enum class Kind { Label, TextBox, Shape, Image, PageNumber };
 
     Kind kind = Kind::Label;
     QString name;
@@ -36,7 +38,7 @@ struct ReportControl {
     QString fontFamily;
     double fontPoints = 0;
     bool bold = false;
-    // Label: its caption; "%p" and "%P" become the page number and the page count.
+    // Label: its caption. PageNumber: the pattern of its text.
     QString caption;
     // TextBox: the column of the data source it shows.
     QString dataField;

@@ -356,6 +356,30 @@ private slots:
         QVERIFY(allFiveInOrder(f.text()));
     }
 
+    // What the user typed is printed as typed, percent signs and all; only the
+    // footer's page number writes page numbers.
+    void typedTextKeepsPercentSigns_data()
+    {
+        QTest::addColumn<bool>("whole");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("search, page count") << false << R"(Note="30%P sconto")";
+        QTest::newRow("search, page number and count") << false << R"(Titolo="%p%P" AND Note="100%")";
+        QTest::newRow("whole catalogue, node name") << true << R"(Mediateca\Saldi 50%p ORDINA PER Titolo)";
+    }
+    void typedTextKeepsPercentSigns()
+    {
+        QFETCH(bool, whole);
+        QFETCH(QString, typed);
+        Fixture f;
+        f.g.search.WholeCatalogueResult = whole;
+        (whole ? f.g.search.CatalogueInfo : f.g.search.QueryDescription) = typed;
+        const QString body = QStringLiteral("Sconto del 20%P sul prezzo %p");
+        QVERIFY(f.printout.printCards({card(QStringLiteral("945"), QStringLiteral("S1"), body)}));
+        QString missing;
+        QVERIFY2(InOrder(f.text(), {typed, QStringLiteral("N° schede: 1"), body, QStringLiteral("1/1")}, &missing),
+                 qPrintable(missing + QLatin1Char('\n') + f.text()));
+    }
+
     // Long texts grow their boxes and push down what lies below them.
     void textsGrow()
     {
