@@ -6,6 +6,8 @@
 #include "print/ReportViewer.h"
 #include "store/CatalogueConnection.h"
 #include "store/Recordset.h"
+#include "store/SavepointStep.h"
+#include "store/Schema.h"
 #include "store/StoreError.h"
 
 #include <QDate>
@@ -93,11 +95,16 @@ bool CataloguePrintout::print(Rows kind, const QVector<PunctuatedCard> &items, c
 void CataloguePrintout::writeRows(Rows kind, const QVector<PunctuatedCard> &items, const Progress &progress)
 {
     CatalogueConnection &db = g.connection();
-    // One commit for the whole printout, not one disk flush a row.
-    Transaction transaction(db);
-    db.execute(QStringLiteral("DELETE FROM tmp"));
-    const QString insertCard = QStringLiteral("INSERT INTO tmp (riga0, riga1, riga5) VALUES (?1, ?2, ?3)");
-    const QString insertSubRecord = QStringLiteral("INSERT INTO tmp (riga0, riga1, riga2) VALUES (?1, ?2, ?3)");
+    // The print rows go to a tmp table private to this connection, never to
+    // the file's own: printing takes no write lock, so it neither waits for
+    // another program writing to the catalogue nor keeps one waiting. The
+    // file keeps its tmp table for the tools that read it.
+    db.execute(CreateTableStatement(SchemaTableNamed(QStringLiteral("tmp")), true));
+    // One commit for the whole printout; inside an open transaction a step of its own.
+    SavepointStep step(db, QStringLiteral("RigheStampa"));
+    db.execute(QStringLiteral("DELETE FROM temp.tmp"));
+    const QString insertCard = QStringLiteral("INSERT INTO temp.tmp (riga0, riga1, riga5) VALUES (?1, ?2, ?3)");
+    const QString insertSubRecord = QStringLiteral("INSERT INTO temp.tmp (riga0, riga1, riga2) VALUES (?1, ?2, ?3)");
     const int n = int(items.size());
     for (int i = 0; i < n; ++i) {
         const PunctuatedCard &item = items[i];
@@ -108,14 +115,15 @@ void CataloguePrintout::writeRows(Rows kind, const QVector<PunctuatedCard> &item
         if (progress && (i % 256 == 255 || i == n - 1))
             progress(RowsShare * (i + 1) / n);
     }
-    transaction.commit();
+    step.commit();
 }
 
 void CataloguePrintout::setupReport(DRptCatalogo &report, Rows kind, int count)
 {
     const QString third = kind == Rows::Cards ? QStringLiteral("riga5") : QStringLiteral("riga2");
     // Read back in the order written: without an order the engine promises none.
-    auto rs = OpenRecordset(g.connection(), QStringLiteral("SELECT riga0,riga1,%1 FROM tmp ORDER BY rowid").arg(third));
+    auto rs = OpenRecordset(g.connection(),
+                            QStringLiteral("SELECT riga0,riga1,%1 FROM temp.tmp ORDER BY rowid").arg(third));
     ReportData data;
     data.columns = QStringList{QStringLiteral("riga0"), QStringLiteral("riga1"), third};
     data.rows.reserve(rs->RecordCount());
@@ -163,7 +171,7 @@ void CataloguePrintout::setupReport(DRptCatalogo &report, Rows kind, int count)
 
 void CataloguePrintout::emptyTmp()
 {
-    g.connection().execute(QStringLiteral("DELETE FROM tmp"));
+    g.connection().execute(QStringLiteral("DELETE FROM temp.tmp"));
 }
 
 bool CataloguePrintout::DRptCatalogo_Error(const ReportError &error)

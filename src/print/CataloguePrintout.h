@@ -15,7 +15,8 @@ struct ReportError;
 // card (or selected chapter or article), in result order; the report bound to
 // the rows read back in the order written, titled and labelled for the search
 // or the whole-catalogue load that gave the result; shown until the user
-// closes it; tmp emptied again.
+// closes it; tmp emptied again. The tmp written is the connection's private
+// one: the catalogue file is only read.
 class CataloguePrintout {
 public:
     // Percent of the preparation done (print rows, then pages).

@@ -1,5 +1,7 @@
 #include "store/Schema.h"
 
+#include "store/StoreError.h"
+
 namespace {
 
 const QStringList kCardCore = {"Resp", "LuogoPub", "Collocazione", "Note", "Soggetto", "Cdd", "Abstract"};
@@ -74,18 +76,32 @@ QStringList SortKeyColumnStatements(const QString &table, const QString &column)
             QStringLiteral("CREATE INDEX %1_%2 ON %1 (%2)").arg(table, key)};
 }
 
+const SchemaTable &SchemaTableNamed(const QString &name)
+{
+    for (const SchemaTable &t : CatalogueSchema())
+        if (t.name.compare(name, Qt::CaseInsensitive) == 0)
+            return t;
+    throw StoreError(QStringLiteral("Tabella inesistente: %1").arg(name));
+}
+
+QString CreateTableStatement(const SchemaTable &t, bool temporary)
+{
+    QStringList cols;
+    if (!t.idColumn.isEmpty())
+        cols << t.idColumn + " INTEGER PRIMARY KEY AUTOINCREMENT";
+    for (int i = 0; i < t.integerColumns.size(); ++i)
+        cols << QStringLiteral("%1 INTEGER DEFAULT %2").arg(t.integerColumns[i]).arg(t.integerDefaults[i]);
+    for (const QString &c : t.textColumns)
+        cols << c + " TEXT NOT NULL DEFAULT '' COLLATE NOCASE";
+    return QStringLiteral("CREATE %1 %2 (%3)")
+        .arg(temporary ? QStringLiteral("TEMP TABLE IF NOT EXISTS") : QStringLiteral("TABLE"), t.name, cols.join(", "));
+}
+
 QStringList CatalogueSchemaStatements()
 {
     QStringList out;
     for (const SchemaTable &t : CatalogueSchema()) {
-        QStringList cols;
-        if (!t.idColumn.isEmpty())
-            cols << t.idColumn + " INTEGER PRIMARY KEY AUTOINCREMENT";
-        for (int i = 0; i < t.integerColumns.size(); ++i)
-            cols << QStringLiteral("%1 INTEGER DEFAULT %2").arg(t.integerColumns[i]).arg(t.integerDefaults[i]);
-        for (const QString &c : t.textColumns)
-            cols << c + " TEXT NOT NULL DEFAULT '' COLLATE NOCASE";
-        out << QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, cols.join(", "));
+        out << CreateTableStatement(t);
         // No index may be built on a NOCASE text column: the program compares
         // those its own way, and other SQLite programs would then read the
         // index as damaged. Sort keys carry the indexed look-ups instead.

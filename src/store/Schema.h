@@ -45,5 +45,13 @@ const std::vector<SchemaTable> &CatalogueSchema();
 // Adds the sort key column of a text column, with its index.
 QStringList SortKeyColumnStatements(const QString &table, const QString &column);
 
+// The schema's table of that name (letter case ignored); throws StoreError when there is none.
+const SchemaTable &SchemaTableNamed(const QString &name);
+
+// The CREATE TABLE statement of one table. A temporary table is private to the
+// connection that makes it (created unless it exists) and hides the file's
+// table of the same name from that connection's unqualified statements.
+QString CreateTableStatement(const SchemaTable &t, bool temporary = false);
+
 // CREATE TABLE and CREATE INDEX statements of the whole schema, in order.
 QStringList CatalogueSchemaStatements();

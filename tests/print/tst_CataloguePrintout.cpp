@@ -2,6 +2,7 @@
 #include "print/CataloguePrintout.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QLocale>
 #include <QtTest>
 
@@ -161,11 +162,16 @@ private slots:
         QVERIFY(f.prompt.scriptDone());
     }
 
-    // Rows left behind by an interrupted printout never reach the next one, and
-    // the rows are written with one commit.
+    // Rows left behind by an interrupted printout never reach the next one, nor
+    // do rows another tool left in the file's tmp table, which printing leaves
+    // alone; the rows are written with one commit.
     void leftoverRowsAndOneCommit()
     {
         Fixture f;
+        f.cat.db.execute(
+            QStringLiteral("INSERT INTO main.tmp (riga0, riga1, riga5) VALUES ('NELFILE', 'nel file', 'X')"));
+        QVERIFY(f.printout.printCards(fiveBooks().mid(0, 1)));
+        // Unqualified, as an interrupted printout would have written it.
         f.cat.db.execute(QStringLiteral("INSERT INTO tmp (riga0, riga1, riga5) VALUES ('VECCHIO', 'vecchio', 'X')"));
         CommitCounter counter(f.cat.db);
         int commitsBeforePreview = -1;
@@ -174,7 +180,44 @@ private slots:
         QCOMPARE(commitsBeforePreview, 1);
         QCOMPARE(f.viewer.tmpRows.size(), 5);
         QVERIFY(!f.text().contains(QStringLiteral("VECCHIO")));
+        QVERIFY(!f.text().contains(QStringLiteral("NELFILE")));
         QCOMPARE(f.tmpRows(), 0);
+        QCOMPARE(f.cat.scalar(QStringLiteral("SELECT count(*) FROM main.tmp WHERE riga0 = 'NELFILE'")), 1);
+        QCOMPARE(f.cat.scalar(QStringLiteral("SELECT count(*) FROM main.tmp")), 1);
+    }
+
+    // Another program writing to the catalogue does not hold up a printout,
+    // and the file's tmp table is left as it was: printing writes only to a
+    // table private to the connection.
+    void printsWhileAnotherProgramWrites()
+    {
+        Fixture f;
+        f.cat.db.execute(
+            QStringLiteral("INSERT INTO main.tmp (riga0, riga1, riga5) VALUES ('NELFILE', 'nel file', 'X')"));
+        sqlite3 *other = nullptr;
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(f.cat.path()).constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
+                 SQLITE_OK);
+        auto run = [other](const char *sql) { return sqlite3_exec(other, sql, nullptr, nullptr, nullptr); };
+        QCOMPARE(run("BEGIN IMMEDIATE"), SQLITE_OK);
+        QCOMPARE(run("INSERT INTO tmp (riga0, riga1, riga5) VALUES ('ALTRO', 'altro', 'Y')"), SQLITE_OK);
+
+        QElapsedTimer clock;
+        clock.start();
+        qint64 untilPreview = -1;
+        f.viewer.during = [&](DRptCatalogo &) { untilPreview = clock.elapsed(); };
+        const bool printed = f.printout.printCards(fiveBooks());
+        QCOMPARE(run("COMMIT"), SQLITE_OK);
+        sqlite3_close(other);
+
+        QVERIFY(printed);
+        QVERIFY(f.prompt.shown().empty());
+        // Far below the wait for a busy file that the connection is configured with.
+        QVERIFY2(untilPreview >= 0 && untilPreview < f.cat.db.busyTimeout() / 4,
+                 qPrintable(QString::number(untilPreview)));
+        QCOMPARE(f.viewer.tmpRows.size(), 5);
+        QVERIFY(allFiveInOrder(f.text()));
+        QCOMPARE(f.cat.scalar(QStringLiteral("SELECT count(*) FROM main.tmp")), 2);
+        QCOMPARE(f.cat.scalar(QStringLiteral("SELECT count(*) FROM main.tmp WHERE riga0 IN ('NELFILE', 'ALTRO')")), 2);
     }
 
     // The rows are read back in the order written, whatever order the engine
@@ -192,15 +235,19 @@ private slots:
     void refusedPrintRows()
     {
         Fixture f;
+        QVERIFY(f.printout.printCards(fiveBooks().mid(0, 1)));
+        // On the table the print rows go to.
         f.cat.db.execute(
-            QStringLiteral("CREATE TRIGGER rifiuta BEFORE INSERT ON tmp WHEN NEW.riga5 = '945.3' "
+            QStringLiteral("CREATE TEMP TRIGGER rifiuta BEFORE INSERT ON tmp WHEN NEW.riga5 = '945.3' "
                            "BEGIN SELECT RAISE(ABORT, 'riga rifiutata'); END"));
+        const int shownBefore = f.viewer.shown;
         f.prompt.expectNotice(QStringLiteral("riga rifiutata"), Titles::App, UserPrompt::Icon::Critical);
         QVERIFY(!f.printout.printCards(fiveBooks()));
-        QCOMPARE(f.viewer.shown, 0);
+        QCOMPARE(f.viewer.shown, shownBefore);
         QCOMPARE(f.tmpRows(), 0);
         QVERIFY(f.prompt.scriptDone());
         QVERIFY(!f.cat.db.inTransaction());
+        QVERIFY(sqlite3_get_autocommit(f.cat.db.handle()));
     }
 
     // tmp is emptied even when the preview fails.
