@@ -297,6 +297,15 @@ int Report::paginate(const QSizeF &paperTwips, const Progress &progress)
             return;
         const BandLayout layout = layoutBand(s, row, 0);
         const double h = layout.height;
+        // Below its last line, rule or picture a band is blank: blank space never
+        // starts a page of its own, where it meets the page's end it is dropped.
+        double drawnEnd = 0;
+        for (const auto &span : layout.whole)
+            drawnEnd = std::max(drawnEnd, span.second);
+        if (layout.whole.empty()) {
+            y = std::max(y, std::min(y + h, footerTop));
+            return;
+        }
         // Below the report header there may be no room for a line: the band starts on the next page.
         if (y + h > footerTop && (y > bodyTop || footerTop - y < oneLine))
             newPage(true);
@@ -311,6 +320,10 @@ int Report::paginate(const QSizeF &paperTwips, const Progress &progress)
             from = cut;
             if (from >= h)
                 break;
+            if (from >= drawnEnd) {
+                y = footerTop;  // only blank space left: the next band starts a new page
+                break;
+            }
             newPage(true);
         }
     };
