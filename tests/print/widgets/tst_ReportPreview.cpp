@@ -132,6 +132,32 @@ private slots:
         QVERIFY(InOrder(PdfText(pdf), {QStringLiteral("Storia di Roma 1"), QStringLiteral("Storia di Roma 12")}));
     }
 
+    // Paper turned to a label inside the preview: the report's message in a box
+    // over the preview, instead of pages laid out without end.
+    void labelPaperInThePreview()
+    {
+        Fixture f;
+        QString boxText;
+        f.viewer.shown = [&](ReportPreview &preview) {
+            QTimer::singleShot(0, [&] {
+                if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                    keepShot(*box, QStringLiteral("carta-etichetta.png"));
+                    boxText = box->text();
+                    box->accept();
+                }
+            });
+            preview.printer()->setPageSize(QPageSize(QSizeF(62, 29), QPageSize::Millimeter));
+            preview.findChild<QPrintPreviewWidget *>()->updatePreview();
+            preview.reject();
+        };
+        {
+            Watchdog watchdog(20, "preview on label paper");
+            QVERIFY(f.printout.printCards(books(3)));
+        }
+        QCOMPARE(boxText, ReportError::PageTooSmallMessage);
+        QVERIFY(f.prompt.shown().empty());
+    }
+
     // Any other failure keeps the report's own message, in a message box.
     void otherErrorsKeepTheReportMessage()
     {
