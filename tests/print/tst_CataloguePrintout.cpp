@@ -360,22 +360,25 @@ private slots:
     void paperSizes_data()
     {
         QTest::addColumn<QPageLayout>("paper");
-        QTest::addColumn<bool>("fits");
+        QTest::addColumn<int>("mostPages");  // 0: the paper is refused
         auto layout = [](const QPageSize &size, QPageLayout::Orientation orientation) {
             return QPageLayout(size, orientation, QMarginsF());
         };
-        QTest::newRow("A4") << layout(QPageSize(QPageSize::A4), QPageLayout::Portrait) << true;
-        QTest::newRow("A5") << layout(QPageSize(QPageSize::A5), QPageLayout::Portrait) << true;
-        QTest::newRow("A6") << layout(QPageSize(QPageSize::A6), QPageLayout::Portrait) << true;
-        QTest::newRow("A8 landscape") << layout(QPageSize(QPageSize::A8), QPageLayout::Landscape) << false;
+        // Five cards of about 2,400 twips each; A7 leaves about 1,900 a page, so every card is cut over two.
+        QTest::newRow("A4") << layout(QPageSize(QPageSize::A4), QPageLayout::Portrait) << 2;
+        QTest::newRow("A5") << layout(QPageSize(QPageSize::A5), QPageLayout::Portrait) << 3;
+        QTest::newRow("A6") << layout(QPageSize(QPageSize::A6), QPageLayout::Portrait) << 6;
+        QTest::newRow("A7") << layout(QPageSize(QPageSize::A7), QPageLayout::Portrait) << 12;
+        QTest::newRow("A8 landscape") << layout(QPageSize(QPageSize::A8), QPageLayout::Landscape) << 0;
         QTest::newRow("label 62x29 mm") << layout(QPageSize(QSizeF(62, 29), QPageSize::Millimeter),
                                                   QPageLayout::Portrait)
-                                        << false;
+                                        << 0;
     }
     void paperSizes()
     {
         QFETCH(QPageLayout, paper);
-        QFETCH(bool, fits);
+        QFETCH(int, mostPages);
+        const bool fits = mostPages > 0;
         Fixture f;
         f.viewer.layout = paper;
         if (!fits)
@@ -383,11 +386,10 @@ private slots:
                                                  "piè di pagina e una riga non vi entrano. Scegliere un foglio più "
                                                  "grande."),
                                   Titles::App, UserPrompt::Icon::Exclamation);
-        const QVector<PunctuatedCard> books = fiveBooks();
         bool printed = false;
         {
             Watchdog watchdog(20, "printout on small paper");
-            printed = f.printout.printCards(books);
+            printed = f.printout.printCards(fiveBooks());
         }
         QCOMPARE(printed, fits);
         QVERIFY(f.prompt.scriptDone());
@@ -397,9 +399,7 @@ private slots:
             return;
         }
         QCOMPARE(f.viewer.shown, 1);
-        // A page holds at least one card, after the first one with the header.
-        QVERIFY2(f.viewer.pages >= 1 && f.viewer.pages <= books.size() + 1,
-                 qPrintable(QString::number(f.viewer.pages)));
+        QVERIFY2(f.viewer.pages >= 1 && f.viewer.pages <= mostPages, qPrintable(QString::number(f.viewer.pages)));
         QVERIFY(allFiveInOrder(f.text()));
     }
 
