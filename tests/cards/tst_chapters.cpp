@@ -576,8 +576,8 @@ void TestChapters::storeErrorsOfTheChapterCommandsAreNotices()
             return action == SQLITE_READ && table && QByteArray(table) == "Descrittori" ? SQLITE_DENY : SQLITE_OK;
         },
         nullptr);
-    f.prompt.expectNotice(QStringLiteral("Errore del catalogo.\rnot authorized"), Titles::App,
-                          UserPrompt::Icon::Critical);
+    f.prompt.expectNotice(QStringLiteral("Errore del catalogo.\raccess to Descrittori.Descrizione is prohibited"),
+                          Titles::App, UserPrompt::Icon::Critical);
     if (command == QLatin1String("insert"))
         QVERIFY_THROWS_NO_EXCEPTION(list.Inserisci());
     else
