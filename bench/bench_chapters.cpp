@@ -74,7 +74,7 @@ void BM_ChapterListOpen(benchmark::State &state)
 {
     ChapterCatalogue &c = chapterCatalogue();
     BookEditorModel editor(c.vars);
-    if (!editor.Open() || !editor.VisualizzaLibro(c.book)) {
+    if (!editor.Open() || !editor.ShowCardWithId(c.book)) {
         state.SkipWithError(qPrintable(QStringLiteral("cannot open: ") + c.prompt.lastNotice));
         return;
     }
@@ -96,7 +96,7 @@ void BM_ChapterInsert(benchmark::State &state)
     BookEditorModel editor(c.vars);
     FillChapter dialogs;
     editor.listcapitoli().setDialogHost(&dialogs);
-    if (!editor.Open() || !editor.VisualizzaLibro(c.book)) {
+    if (!editor.Open() || !editor.ShowCardWithId(c.book)) {
         state.SkipWithError(qPrintable(QStringLiteral("cannot open: ") + c.prompt.lastNotice));
         return;
     }

@@ -39,20 +39,14 @@ CardEditorModel::CardEditorModel(VarGlobal &vars, const CardMember &member, QObj
       m_member(member),
       m_fields(member.fields.size()),
       m_descriptors(new TermIndex(vars, TermIndex::Vocabulary::Descriptors, this)),
-      m_thesaurus(new TermIndex(vars, TermIndex::Vocabulary::Thesaurus, this))
+      m_thesaurus(new TermIndex(vars, TermIndex::Vocabulary::Thesaurus, this)),
+      m_session(vars.connection(), vars.prompt(), member)
 {
+    m_session.setRefusedCommitHandler([this](qint32 lostDeletion) { recoverFromRefusedCommit(lostDeletion); });
 }
 
 CardEditorModel::~CardEditorModel()
 {
-    // Destroyed without Exit: nothing is saved, and the shared connection must
-    // not stay inside a transaction nobody will end.
-    if (TransactionOpen) {
-        try {
-            connection().RollbackTrans();
-        } catch (const StoreError &) {
-        }
-    }
     if (m_open) {
         m_vars.EnableMainCommands(true);
         m_vars.setStatusLabel(QString());
@@ -70,11 +64,9 @@ void CardEditorModel::report(const QString &what, const StoreError &error) const
     NoticeStoreError(m_vars.prompt(), what, error);
 }
 
-template <typename Body>
-void CardEditorModel::guarded(Body body)
+UserPrompt &CardEditorModel::prompt() const
 {
-    GuardUserAction(m_vars.prompt(), QStringLiteral("Errore del catalogo."), body);
-    emit refreshed();
+    return m_vars.prompt();
 }
 
 bool CardEditorModel::Open()
@@ -107,13 +99,9 @@ bool CardEditorModel::Open()
             Browsing = false;
             NewCardMode = true;
         }
-        DeletionPending = false;
         FillSubRecordList();
-        SubRecordDeleted = false;
         m_descriptors->loadPicker();
         m_thesaurus->loadPicker();
-        SubInsertStarted = false;
-        TransactionOpen = false;
         m_currentTab = 1;
         writeStatus(m_member.openingCurrentLine);
         refreshDeleteButton();
@@ -283,7 +271,7 @@ bool CardEditorModel::CardChanged() const
 
 CardEditorModel::Leave CardEditorModel::CheckLeaveCard()
 {
-    if (DeletionPending && !commitPendingDeletion())
+    if (m_session.DeletionPending() && !commitPendingDeletion())
         return Leave::Stay;
     if (NewCardMode || Browsing)
         return SaveCardIfNeeded();
@@ -292,21 +280,22 @@ CardEditorModel::Leave CardEditorModel::CheckLeaveCard()
 
 bool CardEditorModel::commitPendingDeletion()
 {
-    if (TransactionOpen) {
-        if (!commitTransaction())
-            return false;
-        if (RecordCount() == 0)
-            m_cards->Requery();
-    }
-    DeletionPending = false;
+    if (!m_session.commit())
+        return false;
+    if (RecordCount() == 0)
+        m_cards->Requery();
     return true;
 }
 
 CardEditorModel::Leave CardEditorModel::SaveCardIfNeeded()
 {
     if (IsCardEmpty()) {
-        DiscardPendingSubRecords();
-        SubRecordsPending = false;
+        // Nothing is stored: a new card's pending sub-records go with it, and
+        // sub-record work of a stored card waiting in the transaction is kept.
+        m_session.discardPendingSubRecords();
+        if (!m_session.commit())
+            return Leave::Stay;
+        m_session.cardLeft();
         return Leave::MayLeave;
     }
     if (!CheckMandatoryFields())
@@ -316,30 +305,34 @@ CardEditorModel::Leave CardEditorModel::SaveCardIfNeeded()
     const bool write
         = NewCardMode
           || (CardChanged() && m_vars.prompt().question(kSaveQuestion, Titles::App, UserPrompt::Icon::None));
-    if (!write && !TransactionOpen && !SubRecordsPending) {
-        SubInsertStarted = false;
+    if (!write && !m_session.TransactionOpen()) {
+        m_session.cardLeft();
         refreshDeleteButton();
         return Leave::MayLeave;
     }
     // Refused (the file held elsewhere), the card stays on screen as typed, to be saved again.
-    if (!beginTransaction())
+    if (!m_session.begin())
         return Leave::Stay;
     try {
-        if (NewCardMode)
-            newCard();
-        else if (write)
-            WriteCard();
+        // A refused write is undone, and leaves no lock behind.
+        m_session.step(QStringLiteral("card_save"), [this, write] {
+            if (NewCardMode)
+                newCard();
+            else if (write)
+                WriteCard();
+        });
     } catch (const StoreError &e) {
-        // The card stays on screen as typed; the user may correct it or Cancel.
+        // The card stays on screen as typed; the user may correct it, save again or Cancel.
+        m_unlinkedTerms.clear();
         report(QStringLiteral("Impossibile salvare la scheda."), e);
         return Leave::Stay;
     }
-    if (SubRecordsPending)
-        repointPendingSubRecords();
-    if (!commitTransaction())
+    // The save goes on whatever happens to the pending links.
+    m_session.repointPendingSubRecords(curid, true);
+    if (!m_session.commit())
         return Leave::Stay;
-    SubRecordsPending = false;
-    SubInsertStarted = false;
+    m_session.cardLeft();
+    tellUnlinkedTerms();
     refreshDeleteButton();
     return Leave::MayLeave;
 }
@@ -365,16 +358,22 @@ void CardEditorModel::WriteCard()
         m_cards->CancelUpdate();
         throw;
     }
-    // The row is stored; the links are written as far as they can be.
-    try {
-        const qint32 id = cardIdOfRow();
-        curid = id;
-        SaveDescriptorLinks(connection(), m_member.descriptorLinks, m_descriptors->terms(), m_member.linkOwnerColumn,
-                            id, m_descriptors->removed());
-        SaveThesaurusLinks(connection(), m_member.thesaurusLinks, m_thesaurus->terms(), m_member.linkOwnerColumn, id,
-                           m_thesaurus->removed());
-    } catch (const StoreError &) {
-    }
+    // The row is stored; the links are written as far as they can be, and
+    // the terms left without one are told once the save is committed.
+    const qint32 id = cardIdOfRow();
+    curid = id;
+    m_unlinkedTerms = m_descriptors->saveLinks(m_member.descriptorLinks, m_member.linkOwnerColumn, id)
+                      + m_thesaurus->saveLinks(m_member.thesaurusLinks, m_member.linkOwnerColumn, id);
+}
+
+void CardEditorModel::tellUnlinkedTerms()
+{
+    if (m_unlinkedTerms.isEmpty())
+        return;
+    const QString text = QStringLiteral("Alcuni termini non sono stati collegati alla scheda:\r")
+                         + m_unlinkedTerms.join(QLatin1Char('\r'));
+    m_unlinkedTerms.clear();
+    m_vars.prompt().notice(text, Titles::App, UserPrompt::Icon::Exclamation);
 }
 
 void CardEditorModel::newCard()
@@ -390,19 +389,18 @@ bool CardEditorModel::StoreNewCard()
         // Once stored the card is shown as a stored one, which Cancel does not
         // take back: what the transaction holds so far (a sub-record deleted or
         // inserted on the new card) is committed first, so that stored means committed.
-        if (!commitTransaction())
+        if (!m_session.commit())
             return;
-        DeletionPending = false;
         // The row, its indexing links and the sub-records inserted so far land
         // together: left on their placeholder links, the sub-records of a card
         // already stored would go with the next Cancel, an emptied card or a crash.
         SavepointStep step(connection(), QStringLiteral("new_card"));
         try {
             newCard();
-            if (SubRecordsPending)
-                repointPendingSubRecords(false);
+            m_session.repointPendingSubRecords(curid, false);
             step.commit();
         } catch (const StoreError &e) {
+            m_unlinkedTerms.clear();
             report(QStringLiteral("Impossibile salvare la scheda."), e);
             // The row added to the card set is gone with the savepoint: the set is read again.
             try {
@@ -411,7 +409,8 @@ bool CardEditorModel::StoreNewCard()
             }
             return;
         }
-        clearSubRecordFlags();
+        m_session.cardLeft();
+        tellUnlinkedTerms();
         NewCardMode = false;
         Browsing = true;
         // The terms as stored, so that leaving the card asks nothing when nothing changed.
@@ -440,53 +439,17 @@ qint32 CardEditorModel::currentCardId() const
     }
 }
 
-// ---- the transaction ----
+// ---- a refused commit ----
 
-bool CardEditorModel::beginTransaction()
+void CardEditorModel::recoverFromRefusedCommit(qint32 lostDeletion)
 {
-    if (TransactionOpen)
-        return true;
-    try {
-        connection().BeginTrans();
-    } catch (const StoreError &e) {
-        report(QStringLiteral("Impossibile avviare la modifica del catalogo."), e);
-        return false;
-    }
-    TransactionOpen = true;
-    return true;
-}
-
-bool CardEditorModel::commitTransaction()
-{
-    if (!TransactionOpen)
-        return true;
-    try {
-        connection().CommitTrans();
-    } catch (const StoreError &e) {
-        recoverFromRefusedCommit(e);
-        return false;
-    }
-    TransactionOpen = false;
-    return true;
-}
-
-void CardEditorModel::recoverFromRefusedCommit(const StoreError &error)
-{
-    report(QStringLiteral("Il catalogo non ha accettato le modifiche: non sono state salvate."), error);
-    try {
-        connection().RollbackTrans();
-    } catch (const StoreError &) {
-    }
-    TransactionOpen = false;
-    const bool deletion = DeletionPending;
-    DeletionPending = false;
-    SubRecordDeleted = false;
-    SubInsertStarted = false;
+    m_unlinkedTerms.clear();
+    const bool deletion = lostDeletion != 0;
     // The rows of the card set are as they were at the last commit. A card that
     // was being deleted is back and is shown; otherwise the fields keep what the
     // user typed, so that the save can be tried again.
     try {
-        const qint32 held = deletion ? DeletedCardId : m_idText.trimmed().toInt();
+        const qint32 held = deletion ? lostDeletion : m_idText.trimmed().toInt();
         m_cards->Requery();
         if (deletion && moveToCard(held)) {
             ShowCard();
@@ -511,68 +474,25 @@ void CardEditorModel::FillSubRecordList()
         m_subRecordList->FillSubRecordList(m_idText.trimmed());
 }
 
-void CardEditorModel::DiscardPendingSubRecords()
-{
-    if (SubRecordsPending && m_member.subRecords)
-        discardPlaceholderSubRecords();
-}
-
-void CardEditorModel::discardPlaceholderSubRecords()
-{
-    DiscardPendingLinks(connection(), *m_member.subRecords, m_member.idColumn);
-}
-
-void CardEditorModel::repointPendingSubRecords(bool ignoreErrors)
-{
-    if (!m_member.subRecords)
-        return;
-    const QString sql = QStringLiteral("UPDATE ") + m_member.subRecords->linkTable + QStringLiteral(" SET ")
-                        + m_member.idColumn + QStringLiteral(" = ") + QString::number(curid) + QStringLiteral(" WHERE ")
-                        + m_member.idColumn + QStringLiteral("=-1");
-    if (ignoreErrors)
-        ExecuteIgnoringErrors(connection(), sql);
-    else
-        connection().execute(sql);
-}
-
-void CardEditorModel::clearSubRecordFlags()
-{
-    SubRecordDeleted = false;
-    SubInsertStarted = false;
-    SubRecordsPending = false;
-}
-
 // ---- deleting ----
 
 bool CardEditorModel::DeleteCardCascade(qint32 id)
 {
-    // The cascade runs inside the editor's transaction; if the card itself cannot
-    // go, only the cascade is undone: earlier work of the transaction (a chapter
-    // deleted just before, say) stays for Cancel or the next commit to decide.
-    static const QString step = QStringLiteral("card_cascade");
-    connection().Savepoint(step);
-    DeleteCardDependents(connection(), m_member.cardKind(), id, CascadeErrors::Ignore);
+    // The cascade is one step of the editor's transaction; if the card itself
+    // cannot go, only the step is undone: earlier work of the transaction (a
+    // chapter deleted just before, say) stays for Cancel or the next commit to decide.
     try {
-        m_cards->Delete();
+        m_session.deleteCard(id, [this, id] {
+            DeleteCardDependents(connection(), m_member.cardKind(), id, CascadeErrors::Ignore);
+            m_cards->Delete();
+        });
     } catch (const StoreError &e) {
-        // The card is still there: put its links back as they were.
-        connection().RollbackToSavepoint(step);
-        connection().ReleaseSavepoint(step);
         report(QStringLiteral("Impossibile eliminare la scheda."), e);
         ShowCard();
         FillSubRecordList();
         return false;
     }
-    connection().ReleaseSavepoint(step);
     return true;
-}
-
-void CardEditorModel::rollbackTransaction()
-{
-    if (!TransactionOpen)
-        return;
-    TransactionOpen = false;
-    connection().RollbackTrans();
 }
 
 // ---- the toolbar ----
@@ -587,7 +507,7 @@ bool CardEditorModel::moveToCard(qint32 id)
     return m_cards->Find(m_member.linkOwnerColumn + QLatin1Char('=') + QString::number(id));
 }
 
-void CardEditorModel::navigate(Move move)
+void CardEditorModel::navigate(CardAction move)
 {
     guarded([this, move] {
         if (CheckLeaveCard() == Leave::Stay)
@@ -598,19 +518,19 @@ void CardEditorModel::navigate(Move move)
             ClearCard();
         } else {
             switch (move) {
-            case Move::First:
+            case CardAction::First:
                 m_cards->MoveFirst();
                 break;
-            case Move::Last:
+            case CardAction::Last:
                 m_cards->MoveLast();
                 break;
-            case Move::Previous:
+            case CardAction::Previous:
                 if (!m_cards->BOF())
                     m_cards->MovePrevious();
                 if (m_cards->BOF())
                     m_cards->MoveFirst();
                 break;
-            case Move::Next:
+            default:  // Next
                 if (!m_cards->isEOF())
                     m_cards->MoveNext();
                 if (m_cards->isEOF())
@@ -621,28 +541,11 @@ void CardEditorModel::navigate(Move move)
             Browsing = true;
             NewCardMode = false;
             FillSubRecordList();
-            clearSubRecordFlags();
+            m_session.cardLeft();
         }
         UpdateStatusLabel();
         refreshDeleteButton();
     });
-}
-
-void CardEditorModel::First()
-{
-    navigate(Move::First);
-}
-void CardEditorModel::Previous()
-{
-    navigate(Move::Previous);
-}
-void CardEditorModel::Next()
-{
-    navigate(Move::Next);
-}
-void CardEditorModel::Last()
-{
-    navigate(Move::Last);
 }
 
 void CardEditorModel::New()
@@ -655,7 +558,7 @@ void CardEditorModel::New()
         ClearCard();
         NewCardMode = true;
         Browsing = false;
-        clearSubRecordFlags();
+        m_session.cardLeft();
         writeNewCardStatus();
         m_deleteEnabled = false;
     });
@@ -664,16 +567,14 @@ void CardEditorModel::New()
 void CardEditorModel::Delete()
 {
     guarded([this] {
-        if (DeletionPending && !commitPendingDeletion())
+        if (m_session.DeletionPending() && !commitPendingDeletion())
             return;
         if (Browsing && RecordCount() > 0
             && m_vars.prompt().question(m_member.deleteQuestion, Titles::Info, UserPrompt::Icon::Information)) {
-            if (!beginTransaction())
+            if (!m_session.begin())
                 return;
-            DeletedCardId = m_idText.trimmed().toInt();
-            if (DeleteCardCascade(DeletedCardId)) {
+            if (DeleteCardCascade(m_idText.trimmed().toInt())) {
                 if (RecordCount() == 0) {
-                    DeletionPending = true;
                     NewCardMode = true;
                     Browsing = false;
                     ClearCard();
@@ -683,7 +584,6 @@ void CardEditorModel::Delete()
                         m_cards->MoveLast();
                     ShowCard();
                     FillSubRecordList();
-                    DeletionPending = true;
                     Browsing = true;
                     NewCardMode = false;
                 }
@@ -697,21 +597,14 @@ void CardEditorModel::Delete()
 void CardEditorModel::Cancel()
 {
     guarded([this] {
-        if (DeletionPending && TransactionOpen) {
-            rollbackTransaction();
+        // What Cancel revokes is the session's to say.
+        const qint32 revoked = m_session.cancel();
+        if (revoked != 0) {
             m_cards->Requery();
-            moveToCard(DeletedCardId);
-            DeletionPending = false;
+            moveToCard(revoked);
         }
-        if (SubRecordsPending) {
-            rollbackTransaction();
-            DiscardPendingSubRecords();
-            if (m_subRecordList)
-                m_subRecordList->ClearSubRecordList();
-            SubRecordsPending = false;
-        }
-        if (SubRecordDeleted)
-            rollbackTransaction();
+        if (m_subRecordList)
+            m_subRecordList->ClearSubRecordList();
         if (RecordCount() > 0) {
             if (!atCard())
                 m_cards->MoveFirst();
@@ -724,7 +617,6 @@ void CardEditorModel::Cancel()
             NewCardMode = true;
             Browsing = false;
         }
-        clearSubRecordFlags();
         UpdateStatusLabel();
         refreshDeleteButton();
     });
@@ -738,7 +630,7 @@ bool CardEditorModel::Exit()
     guarded([this, &done] {
         if (CheckLeaveCard() == Leave::Stay)
             return;
-        if (!commitTransaction())
+        if (!m_session.commit())
             return;
         closingSteps();
         done = true;
@@ -759,12 +651,6 @@ void CardEditorModel::closingSteps()
 void CardEditorModel::runAction(CardAction action)
 {
     switch (action) {
-    case CardAction::First:
-        First();
-        break;
-    case CardAction::Previous:
-        Previous();
-        break;
     case CardAction::New:
         New();
         break;
@@ -777,11 +663,8 @@ void CardEditorModel::runAction(CardAction action)
     case CardAction::Cancel:
         Cancel();
         break;
-    case CardAction::Next:
-        Next();
-        break;
-    case CardAction::Last:
-        Last();
+    default:
+        navigate(action);
         break;
     }
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "cards/CardEditSession.h"
 #include "cards/CardMember.h"
+#include "interaction/ErrorBoundary.h"
 
 #include <QObject>
 #include <QString>
@@ -12,6 +14,7 @@ class Recordset;
 class ShelfMarkOpener;
 class StoreError;
 class TermIndex;
+class UserPrompt;
 class VarGlobal;
 
 // Where a member with sub-records shows them (the chapter list of a book, the
@@ -29,8 +32,8 @@ public:
 // Cancel of the latest deletion or sub-record change, and Exit. The member
 // description supplies what differs from kind to kind.
 //
-// The editor holds at most one transaction on the shared connection; the
-// sub-record dialogs read and set the flags below, so they are public.
+// The editor's transaction and what it holds are its session's, which the
+// sub-record list and dialog share.
 class CardEditorModel : public QObject {
     Q_OBJECT
 public:
@@ -62,14 +65,14 @@ public:
     TermIndex &thesaurus() const { return *m_thesaurus; }
 
     // The toolbar. Exit returns whether the editor has closed.
-    void First();
-    void Previous();
+    void First() { navigate(CardAction::First); }
+    void Previous() { navigate(CardAction::Previous); }
     void New();
     void Delete();
     bool Exit();
     void Cancel();
-    void Next();
-    void Last();
+    void Next() { navigate(CardAction::Next); }
+    void Last() { navigate(CardAction::Last); }
     void runAction(CardAction action);
     bool deleteEnabled() const { return m_deleteEnabled; }
 
@@ -104,19 +107,18 @@ public:
     bool IsCardEmpty() const;
     // false, after the warning, when a mandatory field is missing.
     bool CheckMandatoryFields();
+    // Writes the fields into the current row and then its term links. The
+    // terms whose link could not be written are kept for one notice after
+    // the commit; the row and the other links stay.
     void WriteCard();
     // False, after telling the user, when the card row itself could not be deleted.
     bool DeleteCardCascade(qint32 id);
     void FillSubRecordList();
-    void DiscardPendingSubRecords();
     void setSubRecordList(SubRecordList *list) { m_subRecordList = list; }
 
-    // Begin the editor's transaction unless one is open; false (the user told) when refused.
-    bool beginTransaction();
-    // Commit the editor's transaction. When the engine refuses, the user is
-    // told, everything since the last commit is rolled back and false is returned.
-    bool commitTransaction();
-    void rollbackTransaction();
+    // The transaction and what it holds, shared with the sub-record list and dialog.
+    CardEditSession &session() { return m_session; }
+    const CardEditSession &session() const { return m_session; }
 
     // The shelf-mark double-click: the text, unchanged, handed to the opener.
     // False when the box is empty or there is no opener.
@@ -125,20 +127,23 @@ public:
 
     bool NewCardMode = false;
     bool Browsing = false;
-    bool DeletionPending = false;
-    bool TransactionOpen = false;
-    bool SubInsertStarted = false;
-    bool SubRecordsPending = false;
-    bool SubRecordDeleted = false;
-    qint32 DeletedCardId = 0;
     // The card that sub-records attach to; WriteCard sets it to the row just written.
     qint32 curid = -1;
-    // For the sub-record dialog: 0 to insert a sub-record, 1 to edit the one in cursubid.
-    int curop = 0;
-    QString cursubid;
 
     // Tells the user what failed and the engine's reason.
     void report(const QString &what, const StoreError &error) const;
+    UserPrompt &prompt() const;
+
+    // Every user action the editor, its sub-record list or dialog carries out
+    // runs through here: a refusal of the catalogue becomes the Italian notice
+    // and never reaches the event loop. False when the body was stopped by an error.
+    template <typename Body>
+    bool guarded(Body &&body)
+    {
+        const bool done = GuardUserAction(prompt(), QStringLiteral("Errore del catalogo."), std::forward<Body>(body));
+        emit refreshed();
+        return done;
+    }
 
 signals:
     // Fields, record number, Delete button or tab changed: the view repaints.
@@ -147,9 +152,7 @@ signals:
     void closed();
 
 private:
-    enum class Move { First, Previous, Next, Last };
-    void navigate(Move move);
-    void clearSubRecordFlags();
+    void navigate(CardAction move);
     bool commitPendingDeletion();
     bool moveToCard(qint32 id);
     bool atCard() const;
@@ -158,13 +161,9 @@ private:
     void writeNewCardStatus();
     void refreshDeleteButton();
     void closingSteps();
-    void discardPlaceholderSubRecords();
-    // The pending links onto the card in curid. The save cycle goes on whatever
-    // happens here; storing a new card on its own does not.
-    void repointPendingSubRecords(bool ignoreErrors = true);
-    void recoverFromRefusedCommit(const StoreError &error);
-    template <typename Body>
-    void guarded(Body body);
+    void recoverFromRefusedCommit(qint32 lostDeletion);
+    // The notice of the terms WriteCard could not link, once, after the commit.
+    void tellUnlinkedTerms();
 
     VarGlobal &m_vars;
     const CardMember &m_member;
@@ -175,6 +174,8 @@ private:
     TermIndex *m_thesaurus;
     SubRecordList *m_subRecordList = nullptr;
     ShelfMarkOpener *m_shelfMarkOpener = nullptr;
+    CardEditSession m_session;
+    QStringList m_unlinkedTerms;
     bool m_open = false;
     bool m_deleteEnabled = false;
     int m_currentTab = 1;

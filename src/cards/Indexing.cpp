@@ -59,8 +59,8 @@ qint32 findTermId(CatalogueConnection &connection, const VocabularyText &v, cons
     return id.isValid() ? qint32(id.toLongLong()) : 0;
 }
 
-void saveLinks(CatalogueConnection &connection, const VocabularyText &v, const QString &linkTable,
-               const QStringList &terms, const QString &ownerColumn, qint32 ownerId, const QStringList &removed)
+QStringList saveLinks(CatalogueConnection &connection, const VocabularyText &v, const QString &linkTable,
+                      const QStringList &terms, const QString &ownerColumn, qint32 ownerId, const QStringList &removed)
 {
     const QString table = checkedName(linkTable);
     const QString owner = checkedName(ownerColumn);
@@ -79,17 +79,21 @@ void saveLinks(CatalogueConnection &connection, const VocabularyText &v, const Q
         } catch (const StoreError &) {
         }
     }
+    // A link the catalogue refuses does not stop the others; the caller tells the user which.
+    QStringList unlinked;
     for (const QString &entry : terms) {
         try {
-            // A term whose creation was declined has no row: no link may point to nothing.
+            // A term without a vocabulary row gets no link: no link may point to nothing.
             const qint32 id = findTermId(connection, v, entry);
             if (id == 0)
                 continue;
             if (!connection.queryValue(exists, {id, ownerId}).isValid())
                 connection.execute(add, {id, ownerId});
         } catch (const StoreError &) {
+            unlinked << entry;
         }
     }
+    return unlinked;
 }
 
 const TextCollation &collation()
@@ -199,17 +203,20 @@ void TermIndex::Aggiungi()
     }
     m_terms.append(m_pickerText);
     emit termsChanged();
+    bool inVocabulary = false;
     try {
-        if (m_ownerPicker)
-            EnsureMinorDescriptor(*this, *m_ownerPicker);
-        else if (m_vocabulary == Vocabulary::Descriptors)
-            EnsureDescriptor(*this);
-        else
-            EnsureThesaurusTerm(*this);
+        const VocabularyEntry entry = ensureInVocabulary();
+        if (entry == VocabularyEntry::Created && m_ownerPicker)
+            m_ownerPicker->addPickerEntry(TrimBlanks(m_pickerText));
+        inVocabulary = entry != VocabularyEntry::Declined;
     } catch (const StoreError &e) {
-        // The entry stays in the list whatever happened to the vocabulary: the
-        // save writes no link for a term that has no row.
         NoticeStoreError(prompt, QStringLiteral("Impossibile inserire il termine nel vocabolario."), e);
+    }
+    // A term the vocabulary does not hold could never be linked: shown in
+    // the list it would look saved, and vanish at the save.
+    if (!inVocabulary) {
+        m_terms.removeLast();
+        emit termsChanged();
     }
 }
 
@@ -224,29 +231,26 @@ void TermIndex::Rimuovi()
     emit termsChanged();
 }
 
-void TermIndex::saveLinks(const QString &linkTable, const QString &ownerColumn, qint32 ownerId)
+QStringList TermIndex::saveLinks(const QString &linkTable, const QString &ownerColumn, qint32 ownerId)
 {
-    if (m_vocabulary == Vocabulary::Descriptors)
-        SaveDescriptorLinks(m_vars.connection(), linkTable, m_terms, ownerColumn, ownerId, m_removed);
-    else
-        SaveThesaurusLinks(m_vars.connection(), linkTable, m_terms, ownerColumn, ownerId, m_removed);
+    return ::saveLinks(m_vars.connection(), textsOf(m_vocabulary), linkTable, m_terms, ownerColumn, ownerId, m_removed);
 }
 
-bool TermIndex::ensureInVocabulary()
+TermIndex::VocabularyEntry TermIndex::ensureInVocabulary()
 {
     const VocabularyText &v = textsOf(m_vocabulary);
     const QString text = TrimBlanks(m_pickerText);
     CatalogueConnection &connection = m_vars.connection();
     if (findTermId(connection, v, text) != 0)
-        return false;
+        return VocabularyEntry::Found;
     if (!m_vars.prompt().question(v.missing, Titles::Info, UserPrompt::Icon::Question))
-        return false;
+        return VocabularyEntry::Declined;
     auto rs = OpenRecordset(connection, v.table);
     rs->AddNew();
     rs->setField(QStringLiteral("Descrizione"), text);
     rs->Update();
     addPickerEntry(text);
-    return true;
+    return VocabularyEntry::Created;
 }
 
 qint32 FindDescriptorId(CatalogueConnection &connection, const QString &text)
@@ -259,30 +263,16 @@ qint32 FindThesaurusId(CatalogueConnection &connection, const QString &text)
     return findTermId(connection, textsOf(TermIndex::Vocabulary::Thesaurus), text);
 }
 
-void EnsureDescriptor(TermIndex &picker)
+QStringList SaveDescriptorLinks(CatalogueConnection &connection, const QString &linkTable, const QStringList &terms,
+                                const QString &ownerColumn, qint32 ownerId, const QStringList &removed)
 {
-    picker.ensureInVocabulary();
+    return saveLinks(connection, textsOf(TermIndex::Vocabulary::Descriptors), linkTable, terms, ownerColumn, ownerId,
+                     removed);
 }
 
-void EnsureThesaurusTerm(TermIndex &picker)
+QStringList SaveThesaurusLinks(CatalogueConnection &connection, const QString &linkTable, const QStringList &terms,
+                               const QString &ownerColumn, qint32 ownerId, const QStringList &removed)
 {
-    picker.ensureInVocabulary();
-}
-
-void EnsureMinorDescriptor(TermIndex &dialogPicker, TermIndex &cardPicker)
-{
-    if (dialogPicker.ensureInVocabulary())
-        cardPicker.addPickerEntry(TrimBlanks(dialogPicker.pickerText()));
-}
-
-void SaveDescriptorLinks(CatalogueConnection &connection, const QString &linkTable, const QStringList &terms,
-                         const QString &ownerColumn, qint32 ownerId, const QStringList &removed)
-{
-    saveLinks(connection, textsOf(TermIndex::Vocabulary::Descriptors), linkTable, terms, ownerColumn, ownerId, removed);
-}
-
-void SaveThesaurusLinks(CatalogueConnection &connection, const QString &linkTable, const QStringList &terms,
-                        const QString &ownerColumn, qint32 ownerId, const QStringList &removed)
-{
-    saveLinks(connection, textsOf(TermIndex::Vocabulary::Thesaurus), linkTable, terms, ownerColumn, ownerId, removed);
+    return saveLinks(connection, textsOf(TermIndex::Vocabulary::Thesaurus), linkTable, terms, ownerColumn, ownerId,
+                     removed);
 }

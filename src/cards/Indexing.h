@@ -41,7 +41,8 @@ public:
     void loadTerms(const QString &linkTable, const QString &ownerColumn, const QString &ownerId);
     void clearTerms();
 
-    // The "Aggiungi" and "Rimuovi" buttons.
+    // The "Aggiungi" and "Rimuovi" buttons. A term the user declines to add
+    // to the vocabulary does not join the list.
     void Aggiungi();
     void Rimuovi();
 
@@ -49,12 +50,14 @@ public:
     // added to the owning card's picker.
     void setOwnerPicker(TermIndex *ownerPicker) { m_ownerPicker = ownerPicker; }
 
-    // Removals first, then additions, for the owner with this id.
-    void saveLinks(const QString &linkTable, const QString &ownerColumn, qint32 ownerId);
+    // Removals first, then additions, for the owner with this id. Returns the
+    // terms whose link the catalogue refused.
+    QStringList saveLinks(const QString &linkTable, const QString &ownerColumn, qint32 ownerId);
 
     // The picker's trimmed text as a vocabulary term: looked up, and created
-    // after the user's Yes (then added to the picker). True when created.
-    bool ensureInVocabulary();
+    // after the user's Yes (then added to the picker).
+    enum class VocabularyEntry { Found, Created, Declined };
+    VocabularyEntry ensureInVocabulary();
 
 signals:
     void pickerChanged();
@@ -76,14 +79,10 @@ private:
 qint32 FindDescriptorId(CatalogueConnection &connection, const QString &text);
 qint32 FindThesaurusId(CatalogueConnection &connection, const QString &text);
 
-// Make sure the picker's trimmed text exists in the vocabulary, asking before creating it.
-void EnsureDescriptor(TermIndex &picker);
-void EnsureThesaurusTerm(TermIndex &picker);
-void EnsureMinorDescriptor(TermIndex &dialogPicker, TermIndex &cardPicker);
-
-// Write one owner's links: removals first, then additions; nothing else is touched.
-// A term with no vocabulary row gets no link.
-void SaveDescriptorLinks(CatalogueConnection &connection, const QString &linkTable, const QStringList &terms,
-                         const QString &ownerColumn, qint32 ownerId, const QStringList &removed);
-void SaveThesaurusLinks(CatalogueConnection &connection, const QString &linkTable, const QStringList &terms,
-                        const QString &ownerColumn, qint32 ownerId, const QStringList &removed);
+// Write one owner's links: removals first, then additions; nothing else is
+// touched. A term with no vocabulary row gets no link. Returns the terms whose
+// link the catalogue refused; the other links are written.
+QStringList SaveDescriptorLinks(CatalogueConnection &connection, const QString &linkTable, const QStringList &terms,
+                                const QString &ownerColumn, qint32 ownerId, const QStringList &removed);
+QStringList SaveThesaurusLinks(CatalogueConnection &connection, const QString &linkTable, const QStringList &terms,
+                               const QString &ownerColumn, qint32 ownerId, const QStringList &removed);

@@ -11,9 +11,6 @@ const CardMember &LettGrigiaMember();
 class NbmEditorModel : public CardEditorModel {
 public:
     explicit NbmEditorModel(VarGlobal &vars, QObject *parent = nullptr) : CardEditorModel(vars, NbmMember(), parent) {}
-    bool VisualizzaNbm(qint32 id) { return ShowCardWithId(id); }
-    // The card just written.
-    qint32 &CurIdNbm = curid;
 };
 
 class LettGrigiaEditorModel : public CardEditorModel {
@@ -22,7 +19,4 @@ public:
         : CardEditorModel(vars, LettGrigiaMember(), parent)
     {
     }
-    bool VisualizzaLettGrigia(qint32 id) { return ShowCardWithId(id); }
-    // The card just written.
-    qint32 &CurIdLettGrigia = curid;
 };

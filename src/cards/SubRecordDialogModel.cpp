@@ -9,13 +9,14 @@
 #include "store/SavepointStep.h"
 #include "store/StoreError.h"
 
-SubRecordDialogModel::SubRecordDialogModel(SubRecordListModel &list, QObject *parent)
+SubRecordDialogModel::SubRecordDialogModel(SubRecordListModel &list, qint32 editedId, qint32 cardId, QObject *parent)
     : QObject(parent),
       m_list(list),
       m_editor(list.editor()),
       m_kind(list.kind()),
-      m_editing(m_editor.curop != 0),
-      m_id(QString::number(m_editor.cursubid.trimmed().toInt())),
+      m_editing(editedId != 0),
+      m_id(QString::number(editedId)),
+      m_cardId(cardId),
       m_fields(m_kind.fields.size()),
       m_descriptors(new TermIndex(m_editor.vars(), TermIndex::Vocabulary::Descriptors, this))
 {
@@ -99,7 +100,7 @@ void SubRecordDialogModel::store()
                            .arg(t.table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
                        values);
     const qint32 id = qint32(connection.queryValue(QStringLiteral("SELECT last_insert_rowid()")).toLongLong());
-    const qint32 card = m_editor.curid;
+    const qint32 card = m_cardId;
     connection.execute(
         QStringLiteral("INSERT INTO %1 (%2,%3) VALUES (?1,?2)").arg(t.linkTable, m_kind.cardColumn, t.idColumn),
         {card, id});
@@ -112,16 +113,21 @@ bool SubRecordDialogModel::Memorizza()
 {
     if (m_closed)
         return true;
-    try {
-        store();
-    } catch (const StoreError &e) {
-        // What the user typed stays in the dialog; the list shows what the catalogue holds.
-        m_editor.report(QStringLiteral("Impossibile memorizzare: ") + TrimBlanks(fieldText(m_kind.headingColumn)), e);
-        m_list.reloadFromDatabase();
-        return false;
-    }
-    close();
-    return true;
+    bool stored = false;
+    m_editor.guarded([this, &stored] {
+        try {
+            store();
+        } catch (const StoreError &e) {
+            // What the user typed stays in the dialog; the list shows what the catalogue holds.
+            m_editor.report(QStringLiteral("Impossibile memorizzare: ") + TrimBlanks(fieldText(m_kind.headingColumn)),
+                            e);
+            m_list.reloadFromDatabase();
+            return;
+        }
+        close();
+        stored = true;
+    });
+    return stored;
 }
 
 void SubRecordDialogModel::Esci()

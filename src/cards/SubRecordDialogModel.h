@@ -12,12 +12,14 @@ class SubRecordListModel;
 class TermIndex;
 
 // The modal dialog of one sub-record (BCapitoli, BArticoli): its fields and
-// minor descriptors, "Memorizza" and "Esci". It reads curop and the
-// sub-record id from the card editor, as the list left them.
+// minor descriptors, "Memorizza" and "Esci". The list opens it on the
+// sub-record to edit, or to insert one for the card the list names.
 class SubRecordDialogModel : public QObject {
     Q_OBJECT
 public:
-    explicit SubRecordDialogModel(SubRecordListModel &list, QObject *parent = nullptr);
+    // editedId: the sub-record to edit, 0 to insert one linked to cardId (-1
+    // for a new card, whose links wait for its save).
+    SubRecordDialogModel(SubRecordListModel &list, qint32 editedId, qint32 cardId, QObject *parent = nullptr);
     ~SubRecordDialogModel() override;
 
     const SubRecordKind &kind() const { return m_kind; }
@@ -58,6 +60,7 @@ private:
     const SubRecordKind &m_kind;
     bool m_editing;
     QString m_id;
+    qint32 m_cardId;
     std::unique_ptr<Recordset> m_row;
     QStringList m_fields;
     TermIndex *m_descriptors;

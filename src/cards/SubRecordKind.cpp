@@ -116,20 +116,14 @@ const SubRecordKind &ArticleKind()
 
 void DiscardPendingLinks(CatalogueConnection &connection, const SubRecordDescription &tables, const QString &cardColumn)
 {
-    const QString pending = cardColumn + QStringLiteral("=-1");
     QStringList ids;
     try {
-        FillListFromQuery(connection,
-                          QStringLiteral("SELECT * FROM ") + tables.linkTable + QStringLiteral(" WHERE ") + pending,
+        FillListFromQuery(connection, QStringLiteral("SELECT * FROM %1 WHERE %2=-1").arg(tables.linkTable, cardColumn),
                           tables.idColumn, ids);
     } catch (const StoreError &) {
     }
     for (const QString &id : ids)
-        ExecuteIgnoringErrors(connection, QStringLiteral("DELETE FROM ") + tables.table + QStringLiteral(" WHERE ")
-                                              + tables.idColumn + QLatin1Char('=') + QString::number(id.toInt())
-                                              + QLatin1Char(';'));
-    ExecuteIgnoringErrors(connection,
-                          QStringLiteral("DELETE FROM ") + tables.linkTable + QStringLiteral(" WHERE ") + pending);
+        DeleteSubRecord(connection, tables, id.toInt(), CascadeErrors::Ignore);
 }
 
 void DiscardLeftoverPendingLinks(CatalogueConnection &connection)

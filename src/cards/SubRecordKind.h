@@ -50,7 +50,7 @@ const SubRecordKind &ChapterKind();
 const SubRecordKind &ArticleKind();
 
 // Deletes the sub-records whose link still carries the placeholder card id -1,
-// and those links. Errors are ignored: what cannot go now goes next time.
+// with their links. Errors are ignored: what cannot go now goes next time.
 void DiscardPendingLinks(CatalogueConnection &connection, const SubRecordDescription &tables,
                          const QString &cardColumn);
 

@@ -5,7 +5,6 @@
 #include "interaction/VarGlobal.h"
 #include "store/CatalogueConnection.h"
 #include "store/Recordset.h"
-#include "store/SavepointStep.h"
 #include "store/StoreError.h"
 #include "store/TextCollation.h"
 
@@ -227,9 +226,9 @@ void SubRecordListModel::setItemText(int row, const QString &text)
 
 // ---- the commands ----
 
-void SubRecordListModel::runDialog()
+void SubRecordListModel::runDialog(qint32 editedId)
 {
-    SubRecordDialogModel dialog(*this);
+    SubRecordDialogModel dialog(*this, editedId, m_editor.curid);
     if (!dialog.Open())
         return;
     if (m_host)
@@ -239,30 +238,19 @@ void SubRecordListModel::runDialog()
 void SubRecordListModel::Inserisci()
 {
     CardEditorModel &e = m_editor;
-    // A book commits what its transaction holds; a journal's stored-card
-    // changes share one transaction, and only a pending card deletion is committed.
-    if (e.TransactionOpen && (!m_kind.shareTransaction || e.DeletionPending)) {
-        if (!e.commitTransaction())
+    e.guarded([this, &e] {
+        CardEditSession &session = e.session();
+        if (!e.NewCardMode && !e.Browsing)
             return;
-        e.DeletionPending = false;
-    }
-    if (e.NewCardMode) {
-        if (!m_kind.shareTransaction || !(e.SubInsertStarted || e.TransactionOpen))
-            e.SubInsertStarted = true;
-        e.curid = -1;
-    } else if (e.Browsing) {
-        if (!e.SubInsertStarted && !e.TransactionOpen) {
-            if (!e.beginTransaction())
-                return;
-            e.SubInsertStarted = true;
-        }
-        e.curid = e.currentCardId();
-    } else {
-        return;
-    }
-    e.curop = 0;
-    runDialog();
-    e.SubRecordsPending = true;
+        if (!session.prepareSubRecordChange(m_kind.shareTransaction))
+            return;
+        // A new card's sub-records are stored at once with the placeholder
+        // card id; a stored card's join the session's transaction.
+        if (!session.beginSubRecordInsert(e.Browsing))
+            return;
+        e.curid = e.NewCardMode ? -1 : e.currentCardId();
+        runDialog(0);
+    });
 }
 
 void SubRecordListModel::Modifica(int row)
@@ -270,15 +258,15 @@ void SubRecordListModel::Modifica(int row)
     // A double-click away from every item edits nothing.
     if (row < 0 || row >= m_items.size())
         return;
-    setSelectedRow(row);
-    const QString id = subRecordId(row);
-    // A sub-record is edited only on a stored card: a new one is stored first,
-    // and its placeholder links follow it at the next save.
-    if (m_editor.NewCardMode && !m_editor.StoreNewCard())
-        return;
-    m_editor.curop = 1;
-    m_editor.cursubid = id;
-    runDialog();
+    m_editor.guarded([this, row] {
+        setSelectedRow(row);
+        const qint32 id = subRecordId(row).toInt();
+        // A sub-record is edited only on a stored card: a new one is stored first,
+        // and its placeholder links follow it at the next save.
+        if (m_editor.NewCardMode && !m_editor.StoreNewCard())
+            return;
+        runDialog(id);
+    });
 }
 
 void SubRecordListModel::Elimina()
@@ -286,34 +274,28 @@ void SubRecordListModel::Elimina()
     if (!canDelete())
         return;
     CardEditorModel &e = m_editor;
-    if (e.TransactionOpen && (!m_kind.shareTransaction || e.DeletionPending)) {
-        if (!e.commitTransaction())
+    e.guarded([this, &e] {
+        CardEditSession &session = e.session();
+        if (!session.prepareSubRecordChange(m_kind.shareTransaction))
             return;
-        e.DeletionPending = false;
-    }
-    const int row = m_selected;
-    const QString id = QString::number(subRecordId(row).toInt());
-    if (!e.vars().prompt().question(m_kind.deleteQuestion + text(row).trimmed() + QStringLiteral("] ?"), Titles::Info,
-                                    UserPrompt::Icon::Information))
-        return;
-    if (!e.beginTransaction())
-        return;
-    const SubRecordDescription &t = m_kind.tables;
-    const QString where = QStringLiteral(" WHERE ") + t.idColumn + QLatin1Char('=') + id + QLatin1Char(';');
-    try {
-        SavepointStep step(e.connection(), QStringLiteral("sub_record_delete"));
-        e.connection().execute(QStringLiteral("DELETE FROM ") + t.table + where);
-        e.connection().execute(QStringLiteral("DELETE FROM ") + t.linkTable + where);
-        step.commit();
-    } catch (const StoreError &err) {
-        e.report(QStringLiteral("Impossibile eliminare: ") + text(row).trimmed(), err);
-        reloadFromDatabase();
-        return;
-    }
-    e.SubRecordDeleted = true;
-    beginRemoveRows({}, row, row);
-    m_items.removeAt(row);
-    endRemoveRows();
-    m_selected = -1;
-    emit selectionChanged(-1);
+        const int row = m_selected;
+        const QString heading = text(row).trimmed();
+        if (!e.vars().prompt().question(m_kind.deleteQuestion + heading + QStringLiteral("] ?"), Titles::Info,
+                                        UserPrompt::Icon::Information))
+            return;
+        if (!session.begin())
+            return;
+        try {
+            session.deleteSubRecord(subRecordId(row).toInt());
+        } catch (const StoreError &err) {
+            e.report(QStringLiteral("Impossibile eliminare: ") + heading, err);
+            reloadFromDatabase();
+            return;
+        }
+        beginRemoveRows({}, row, row);
+        m_items.removeAt(row);
+        endRemoveRows();
+        m_selected = -1;
+        emit selectionChanged(-1);
+    });
 }

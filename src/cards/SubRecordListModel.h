@@ -18,7 +18,7 @@ public:
 // The sub-records of the card an editor holds (listcapitoli, listarticoli):
 // one item per sub-record, keyed card id + "/" + sub-record id, with the
 // heading as text; and the commands of the list's context menu and
-// double-click, which follow the card's transaction rules.
+// double-click, which follow the rules of the editor's session.
 class SubRecordListModel : public QAbstractListModel, public SubRecordList {
     Q_OBJECT
 public:
@@ -72,7 +72,8 @@ private:
         QString key;
         QString text;
     };
-    void runDialog();
+    // editedId: the sub-record to edit, 0 to insert one for the card in the editor's curid.
+    void runDialog(qint32 editedId);
     void loadRows(const QString &condition);
     int sortedRow(const QString &text) const;
     void resort();

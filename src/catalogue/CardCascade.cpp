@@ -42,14 +42,20 @@ void DeleteCardDependents(CatalogueConnection &connection, const CardKindInfo &k
             if (errors == CascadeErrors::Stop)
                 throw;
         }
-        for (qint32 child : children) {
-            run(connection, deleteWhere(sub.minorLinks, sub.idColumn), child, errors);
-            run(connection, deleteWhere(sub.table, sub.idColumn), child, errors);
-        }
+        for (qint32 child : children)
+            DeleteSubRecord(connection, sub, child, errors);
+        // Links whose sub-record row was already gone.
         run(connection, deleteWhere(sub.linkTable, kind.idColumn), cardId, errors);
     }
     run(connection, deleteWhere(kind.descriptorLinks, kind.idColumn), cardId, errors);
     run(connection, deleteWhere(kind.thesaurusLinks, kind.idColumn), cardId, errors);
+}
+
+void DeleteSubRecord(CatalogueConnection &connection, const SubRecordDescription &sub, qint32 id, CascadeErrors errors)
+{
+    run(connection, deleteWhere(sub.minorLinks, sub.idColumn), id, errors);
+    run(connection, deleteWhere(sub.table, sub.idColumn), id, errors);
+    run(connection, deleteWhere(sub.linkTable, sub.idColumn), id, errors);
 }
 
 void ExecuteIgnoringErrors(CatalogueConnection &connection, const QString &sql)

@@ -65,25 +65,21 @@ void TestBookSubRecords::pendingChaptersFollowTheNewBook()
     auto editor = f.open();
     editor->New();
     // What the chapter dialog leaves behind on a new card.
-    editor->SubInsertStarted = true;
-    editor->curidlibro = -1;
     const qint32 cap1 = f.chapter(-1, QStringLiteral("Uno"));
     const qint32 cap2 = f.chapter(-1, QStringLiteral("Due"));
-    editor->SubRecordsPending = true;
     editor->setFieldText(QStringLiteral("Titolo"), QStringLiteral("Nuovo"));
 
     editor->Next();
     QVERIFY(f.prompt.shown().empty());
     const qint32 id = qint32(f.catalogue.scalar("SELECT max(IdLibro) FROM Libri"));
-    QCOMPARE(editor->curidlibro, id);
+    QCOMPARE(editor->curid, id);
     QCOMPARE(
         f.count(
             QStringLiteral("Libri_Capitoli WHERE IdLibro=%1 AND IdCapitoli IN (%2,%3)").arg(id).arg(cap1).arg(cap2)),
         2);
     QCOMPARE(f.count(QStringLiteral("Libri_Capitoli WHERE IdLibro=-1")), 0);
     QCOMPARE(f.count(QStringLiteral("Libri_Capitoli WHERE IdLibro=%1 AND IdCapitoli=%2").arg(other).arg(otherCap)), 1);
-    QVERIFY(!editor->SubRecordsPending);
-    QVERIFY(!editor->SubInsertStarted);
+    QCOMPARE(editor->session().state(), CardEditSession::State::Idle);
 }
 
 void TestBookSubRecords::cancelDiscardsPendingChapters()
@@ -95,9 +91,8 @@ void TestBookSubRecords::cancelDiscardsPendingChapters()
     editor->New();
     editor->setFieldText(QStringLiteral("Titolo"), QStringLiteral("Nuovo"));
     f.chapter(-1, QStringLiteral("Uno"));
-    editor->SubRecordsPending = true;
     editor->Cancel();
-    QVERIFY(!editor->SubRecordsPending);
+    QCOMPARE(editor->session().state(), CardEditSession::State::Idle);
     QVERIFY(editor->Browsing);
     QCOMPARE(editor->idText(), QString::number(a));
     QCOMPARE(f.count(QStringLiteral("Capitoli")), 1);
@@ -123,7 +118,6 @@ void TestBookSubRecords::staleLinksAreCleanedWhenTheEditorOpens()
     // The next new book gets its own chapter and nothing else.
     editor->New();
     const qint32 own = f.chapter(-1, QStringLiteral("Proprio"));
-    editor->SubRecordsPending = true;
     editor->setFieldText(QStringLiteral("Titolo"), QStringLiteral("Nuovo"));
     editor->Next();
     const qint32 id = qint32(f.catalogue.scalar("SELECT max(IdLibro) FROM Libri"));

@@ -65,24 +65,6 @@ struct RecordingOpener : ShelfMarkOpener {
     }
 };
 
-// Another program on the same catalogue file: a connection of its own that
-// can hold the write lock, write a row of its own and let go.
-struct OtherProgram {
-    sqlite3 *db = nullptr;
-    explicit OtherProgram(const QString &path) { sqlite3_open(path.toUtf8().constData(), &db); }
-    ~OtherProgram() { sqlite3_close(db); }
-    bool exec(const char *sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
-    bool holdWriteLock() { return exec("BEGIN IMMEDIATE"); }
-    // A card filed elsewhere (no text index involved), committed: the editor's
-    // connection must see the file as it is now when it tries again.
-    bool writeAndLetGo(qint32 classification)
-    {
-        const QByteArray sql
-            = "INSERT INTO Libri (IdClassificazione) VALUES (" + QByteArray::number(classification) + ")";
-        return exec(sql.constData()) && exec("COMMIT");
-    }
-};
-
 const QString Locked = QStringLiteral(
     "Il catalogo non ha accettato le modifiche: non sono state salvate.\r"
     "constraint failed");
@@ -137,11 +119,11 @@ void TestCardEditorModel::openingShowsTheSubtreeCards()
     QCOMPARE(f.vars.statusLabel(), QStringLiteral("Storia\rNumero di libri presenti:  2\rLibro corrente:  1"));
     // Shown trimmed, compared with the stored value as it is: a row written
     // with blanks by other means counts as changed.
-    QVERIFY(editor->LibroModificato());
+    QVERIFY(editor->CardChanged());
     f.prompt.expectQuestion(SaveQuestion, Titles::App, UserPrompt::Icon::None, false);
     editor->Next();
     QVERIFY(f.prompt.scriptDone());
-    QVERIFY(!editor->LibroModificato());
+    QVERIFY(!editor->CardChanged());
 }
 
 void TestCardEditorModel::statusLabelFollowsTheActions()
@@ -185,11 +167,11 @@ void TestCardEditorModel::newCardIsStoredWithoutQuestion()
     editor->Next();
     QVERIFY(f.prompt.shown().empty());
     QVERIFY(editor->Browsing);
-    QVERIFY(!editor->TransactionOpen);
+    QVERIFY(!editor->session().TransactionOpen());
     QVERIFY(!f.catalogue.db.inTransaction());
     QCOMPARE(editor->RecordCount(), 2);
     const qint32 id = qint32(f.catalogue.scalar("SELECT max(IdLibro) FROM Libri"));
-    QCOMPARE(editor->curidlibro, id);
+    QCOMPARE(editor->curid, id);
     QCOMPARE(f.text(QStringLiteral("SELECT Titolo FROM Libri WHERE IdLibro=%1").arg(id)),
              QStringLiteral("La *storia della città"));
     QCOMPARE(f.text(QStringLiteral("SELECT TitoloRIC FROM Libri WHERE IdLibro=%1").arg(id)),
@@ -223,7 +205,7 @@ void TestCardEditorModel::changedCardAsksBeforeSaving()
     auto editor = f.open();
     editor->setFieldText(QStringLiteral("Resp"), QStringLiteral("Bianchi "));
     editor->setFieldText(QStringLiteral("Titolo"), QStringLiteral("Il *primo"));
-    QVERIFY(editor->LibroModificato());
+    QVERIFY(editor->CardChanged());
 
     f.prompt.expectQuestion(SaveQuestion, Titles::App, UserPrompt::Icon::None, answer);
     editor->Next();
@@ -237,7 +219,7 @@ void TestCardEditorModel::changedCardAsksBeforeSaving()
 
     editor->First();
     QCOMPARE(editor->fieldText(QStringLiteral("Resp")), resp);
-    QVERIFY(!editor->LibroModificato());
+    QVERIFY(!editor->CardChanged());
 }
 
 void TestCardEditorModel::cancelDropsEditsWithoutQuestion()
@@ -263,7 +245,6 @@ void TestCardEditorModel::emptyCardIsDroppedWithoutQuestion()
     editor->setFieldText(QStringLiteral("Abstract"), QStringLiteral("    "));
     // A chapter stored for this new card, its link pending.
     const qint32 pending = f.chapter(-1, QStringLiteral("Capitolo"));
-    editor->SubRecordsPending = true;
 
     QVERIFY(editor->Exit());
     QVERIFY(f.prompt.shown().empty());
@@ -447,7 +428,7 @@ void TestCardEditorModel::changedTermsAreAChange()
             index.Rimuovi();
         }
     }
-    QCOMPARE(editor->LibroModificato(), asked);
+    QCOMPARE(editor->CardChanged(), asked);
 
     if (asked)
         f.prompt.expectQuestion(SaveQuestion, Titles::App, UserPrompt::Icon::None, answer);
@@ -461,7 +442,7 @@ void TestCardEditorModel::changedTermsAreAChange()
     QCOMPARE(editor->thesaurus().terms(), thesaurus);
     QCOMPARE(f.count(QStringLiteral("Libri_Descrittori WHERE IdLibro=%1").arg(a)), descriptors.size());
     QCOMPARE(f.count(QStringLiteral("Libri_Thesaurus WHERE IdLibro=%1").arg(a)), thesaurus.size());
-    QVERIFY(!editor->LibroModificato());
+    QVERIFY(!editor->CardChanged());
 }
 
 void TestCardEditorModel::changedTermsAskOnEveryWayOut_data()
@@ -528,16 +509,16 @@ void TestCardEditorModel::deleteThenCancelRestoresTheCard()
     f.prompt.expectQuestion(DeleteQuestion, Titles::Info, UserPrompt::Icon::Information, true);
     editor->Delete();
     QVERIFY(f.prompt.scriptDone());
-    QVERIFY(editor->DeletionPending);
-    QVERIFY(editor->TransactionOpen);
-    QCOMPARE(editor->DeletedCardId, a);
+    QVERIFY(editor->session().DeletionPending());
+    QVERIFY(editor->session().TransactionOpen());
+    QCOMPARE(editor->session().DeletedCardId(), a);
     QCOMPARE(editor->idText(), QString::number(b));
     QCOMPARE(editor->RecordCount(), 1);
     QCOMPARE(f.vars.statusLabel(), QStringLiteral("Storia\rNumero di libri presenti:  1\rLibro corrente:  1"));
 
     editor->Cancel();
-    QVERIFY(!editor->DeletionPending);
-    QVERIFY(!editor->TransactionOpen);
+    QVERIFY(!editor->session().DeletionPending());
+    QVERIFY(!editor->session().TransactionOpen());
     QVERIFY(!f.catalogue.db.inTransaction());
     QCOMPARE(editor->idText(), QString::number(a));
     QCOMPARE(editor->fieldText(QStringLiteral("Titolo")), QStringLiteral("Primo"));
@@ -558,7 +539,7 @@ void TestCardEditorModel::deleteThenMoveCommits()
     f.prompt.expectQuestion(DeleteQuestion, Titles::Info, UserPrompt::Icon::Information, true);
     editor->Delete();
     editor->Next();
-    QVERIFY(!editor->DeletionPending);
+    QVERIFY(!editor->session().DeletionPending());
     QVERIFY(!f.catalogue.db.inTransaction());
     editor->Cancel();
     QCOMPARE(editor->RecordCount(), 2);
@@ -643,8 +624,8 @@ void TestCardEditorModel::declinedDeleteChangesNothing()
     auto editor = f.open();
     f.prompt.expectQuestion(DeleteQuestion, Titles::Info, UserPrompt::Icon::Information, false);
     editor->Delete();
-    QVERIFY(!editor->DeletionPending);
-    QVERIFY(!editor->TransactionOpen);
+    QVERIFY(!editor->session().DeletionPending());
+    QVERIFY(!editor->session().TransactionOpen());
     QCOMPARE(editor->idText(), QString::number(a));
     // On a new card Delete asks nothing.
     editor->New();
@@ -680,17 +661,17 @@ void TestCardEditorModel::visualizzaLibroShowsTheCard()
     const qint32 c = f.book(f.antica, QStringLiteral("Terzo"));
     const qint32 elsewhere = f.book(f.arte, QStringLiteral("Altrove"));
     auto editor = f.open();
-    QVERIFY(editor->VisualizzaLibro(c));
+    QVERIFY(editor->ShowCardWithId(c));
     QCOMPARE(editor->fieldText(QStringLiteral("Titolo")), QStringLiteral("Terzo"));
     QCOMPARE(f.vars.statusLabel(), QStringLiteral("Storia\rNumero di libri presenti:  3\rLibro corrente:  3"));
     // A card outside the subtree is not shown and the editor stays where it was.
-    QVERIFY(!editor->VisualizzaLibro(elsewhere));
+    QVERIFY(!editor->ShowCardWithId(elsewhere));
     QCOMPARE(editor->AbsolutePosition(), 3);
     QCOMPARE(editor->fieldText(QStringLiteral("Titolo")), QStringLiteral("Terzo"));
 
     CardFixture empty;
     auto none = empty.open();
-    QVERIFY(!none->VisualizzaLibro(1));
+    QVERIFY(!none->ShowCardWithId(1));
 }
 
 void TestCardEditorModel::apostrophesEverywhere()
@@ -711,7 +692,7 @@ void TestCardEditorModel::apostrophesEverywhere()
     QCOMPARE(FindDescriptorId(f.catalogue.db, QStringLiteral("storia DELL'ARTE")),
              qint32(f.catalogue.scalar("SELECT IDDescrittore FROM Descrittori")));
     QCOMPARE(editor->descriptors().terms(), QStringList({"Storia dell'arte"}));
-    QVERIFY(!editor->LibroModificato());
+    QVERIFY(!editor->CardChanged());
     QCOMPARE(f.vars.statusLabel(), QStringLiteral("L'arte\rNumero di libri presenti:  1\rLibro corrente:  1"));
 }
 
@@ -799,7 +780,6 @@ void TestCardEditorModel::refusedCommitKeepsTheTypedCard()
     editor->New();
     editor->setFieldText(QStringLiteral("Titolo"), QStringLiteral("Nuovo"));
     const qint32 pending = f.chapter(-1, QStringLiteral("Capitolo"));
-    editor->SubRecordsPending = true;
     {
         CommitRefusal reader(f.catalogue.db);
         reader.hold();
@@ -807,7 +787,7 @@ void TestCardEditorModel::refusedCommitKeepsTheTypedCard()
         editor->Next();
         QVERIFY(f.prompt.scriptDone());
         QVERIFY(editor->NewCardMode);
-        QVERIFY(!editor->TransactionOpen);
+        QVERIFY(!editor->session().TransactionOpen());
         QVERIFY(!f.catalogue.db.inTransaction());
         QCOMPARE(editor->fieldText(QStringLiteral("Titolo")), QStringLiteral("Nuovo"));
         QCOMPARE(editor->RecordCount(), 1);
@@ -844,7 +824,7 @@ void TestCardEditorModel::refusedCommitOfADeletionBringsTheCardBack()
         reader.release();
     }
     QVERIFY(f.prompt.scriptDone());
-    QVERIFY(!editor->DeletionPending);
+    QVERIFY(!editor->session().DeletionPending());
     QVERIFY(!f.catalogue.db.inTransaction());
     QCOMPARE(editor->idText(), QString::number(a));
     QCOMPARE(editor->RecordCount(), 2);
@@ -865,18 +845,17 @@ void TestCardEditorModel::refusedRowDeletionKeepsTheLinks()
                        "BEGIN SELECT RAISE(ABORT, 'scheda protetta'); END"));
     auto editor = f.open();
     // Earlier work of the same transaction: a chapter deleted, not yet committed.
-    QVERIFY(editor->beginTransaction());
-    f.catalogue.db.execute(QStringLiteral("DELETE FROM Capitoli WHERE IdCapitoli=%1").arg(other));
-    editor->SubRecordDeleted = true;
+    QVERIFY(editor->session().begin());
+    editor->session().deleteSubRecord(other);
     f.prompt.expectQuestion(DeleteQuestion, Titles::Info, UserPrompt::Icon::Information, true);
     f.prompt.expectNotice(QStringLiteral("Impossibile eliminare la scheda.\rscheda protetta"), Titles::App,
                           UserPrompt::Icon::Critical);
     editor->Delete();
     QVERIFY(f.prompt.scriptDone());
-    QVERIFY(!editor->DeletionPending);
+    QVERIFY(!editor->session().DeletionPending());
     // Only the cascade was undone: the earlier deletion is still there for Cancel to revoke.
-    QVERIFY(editor->TransactionOpen);
-    QVERIFY(editor->SubRecordDeleted);
+    QVERIFY(editor->session().TransactionOpen());
+    QVERIFY(editor->session().SubRecordDeleted());
     QCOMPARE(f.count(QStringLiteral("Capitoli WHERE IdCapitoli=%1").arg(other)), 0);
     editor->Cancel();
     QVERIFY(!f.catalogue.db.inTransaction());
@@ -986,7 +965,7 @@ void TestCardEditorModel::deleteWaitsForAnotherProgram()
     f.prompt.expectNotice(CatalogueBusyMessage, Titles::App, UserPrompt::Icon::Exclamation);
     editor->Delete();
     QVERIFY(f.prompt.scriptDone());
-    QVERIFY(!editor->DeletionPending);
+    QVERIFY(!editor->session().DeletionPending());
     QCOMPARE(editor->idText(), QString::number(b));
     QCOMPARE(editor->RecordCount(), 2);
 
@@ -994,7 +973,7 @@ void TestCardEditorModel::deleteWaitsForAnotherProgram()
     f.prompt.expectQuestion(DeleteQuestion, Titles::Info, UserPrompt::Icon::Information, true);
     editor->Delete();
     QVERIFY(f.prompt.scriptDone());
-    QVERIFY(editor->DeletionPending);
+    QVERIFY(editor->session().DeletionPending());
     QCOMPARE(editor->idText(), QString::number(a));
     QVERIFY(editor->Exit());
     QCOMPARE(f.count(QStringLiteral("Libri WHERE IdLibro=%1").arg(b)), 0);

@@ -28,6 +28,8 @@ private slots:
     void leftoverPendingLinksOfBothKinds_data();
     void leftoverPendingLinksOfBothKinds();
     void listKeysTextsAndSorting();
+    void storeErrorsOfTheChapterCommandsAreNotices_data();
+    void storeErrorsOfTheChapterCommandsAreNotices();
 };
 
 void TestChapters::newBookChaptersFollowItsSave()
@@ -56,7 +58,7 @@ void TestChapters::newBookChaptersFollowItsSave()
     QCOMPARE(f.count(QStringLiteral("Libri_Capitoli WHERE IdLibro=-1")), 0);
     QCOMPARE(f.headingsOf(ChapterKind(), other), QStringList({"Suo"}));
 
-    QVERIFY(editor->VisualizzaLibro(id));
+    QVERIFY(editor->ShowCardWithId(id));
     QCOMPARE(SubRecordFixture::texts(list), QStringList({"Uno", "Due"}));
     QCOMPARE(list.key(0), QStringLiteral("%1/%2").arg(id).arg(list.subRecordId(0)));
 }
@@ -118,7 +120,7 @@ void TestChapters::editOnANewBookStoresItAndKeepsItsId()
     const qint32 id = qint32(f.catalogue.scalar("SELECT max(IdLibro) FROM Libri"));
     QCOMPARE(f.count(QStringLiteral("Libri")), 2);
     QCOMPARE(editor->idText(), QString::number(id));
-    QCOMPARE(editor->curidlibro, id);
+    QCOMPARE(editor->curid, id);
     QVERIFY(editor->Browsing);
     QVERIFY(!editor->NewCardMode);
     QCOMPARE(list.text(0), QStringLiteral("Uno bis"));
@@ -177,11 +179,11 @@ void TestChapters::chaptersOfABookStoredByAnEditStayWithIt()
         f.prompt.expectQuestion(chapterQuestion(QStringLiteral("Tre")), Titles::Info, UserPrompt::Icon::Information,
                                 true);
         list.Elimina();
-        QVERIFY(editor->TransactionOpen);
+        QVERIFY(editor->session().TransactionOpen());
     }
     f.dialogs.store(QStringLiteral("Uno bis"));
     list.Modifica(0);
-    const qint32 id = editor->curidlibro;
+    const qint32 id = editor->curid;
     QVERIFY(!f.catalogue.db.inTransaction());
     QCOMPARE(f.headingsOf(ChapterKind(), id), QStringList({"Uno bis", "Due"}));
     // Stored as shown, terms included: nothing to ask about on leaving it.
@@ -272,7 +274,7 @@ void TestChapters::deleteActsOnTheSelectedChapter()
     QCOMPARE(f.headingsOf(ChapterKind(), a), QStringList({"Uno"}));
     QCOMPARE(SubRecordFixture::texts(list), QStringList({"Uno"}));
     QVERIFY(!list.canDelete());
-    QVERIFY(editor->SubRecordDeleted);
+    QVERIFY(editor->session().SubRecordDeleted());
 }
 
 // Operations on the sub-records of a stored card, then Annulla: what is left.
@@ -474,7 +476,7 @@ void TestChapters::refusedDeleteKeepsTheChapter()
     // The chapter row went first and came back with its link.
     QCOMPARE(f.headingsOf(ChapterKind(), a), QStringList({"Uno"}));
     QCOMPARE(SubRecordFixture::texts(list), QStringList({"Uno"}));
-    QVERIFY(!editor->SubRecordDeleted);
+    QVERIFY(!editor->session().SubRecordDeleted());
 }
 
 void TestChapters::leftoverPendingLinksOfBothKinds_data()
@@ -547,6 +549,46 @@ void TestChapters::listKeysTextsAndSorting()
     QCOMPARE(SubRecordFixture::texts(list), QStringList({"zeta", "gamma", "Delta", "beta"}));
     editor->New();
     QCOMPARE(list.rowCount(), 0);
+}
+
+void TestChapters::storeErrorsOfTheChapterCommandsAreNotices_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("Inserisci Capitolo") << QStringLiteral("insert");
+    QTest::newRow("doppio clic") << QStringLiteral("edit");
+}
+
+// The engine refuses to read the vocabulary the chapter dialog opens with:
+// the user gets the catalogue's notice, nothing reaches the event loop, and
+// the book is still there to work on.
+void TestChapters::storeErrorsOfTheChapterCommandsAreNotices()
+{
+    QFETCH(QString, command);
+    SubRecordFixture f;
+    const qint32 a = f.book(f.storia, QStringLiteral("Primo"));
+    f.chapter(a, QStringLiteral("Uno"));
+    f.term("Descrittori", "Guerra");
+    auto editor = f.openBooks();
+    SubRecordListModel &list = editor->listcapitoli();
+    sqlite3_set_authorizer(
+        f.catalogue.db.handle(),
+        [](void *, int action, const char *table, const char *, const char *, const char *) {
+            return action == SQLITE_READ && table && QByteArray(table) == "Descrittori" ? SQLITE_DENY : SQLITE_OK;
+        },
+        nullptr);
+    f.prompt.expectNotice(QStringLiteral("Errore del catalogo.\raccess to Descrittori.Descrizione is prohibited"),
+                          Titles::App, UserPrompt::Icon::Critical);
+    if (command == QLatin1String("insert"))
+        QVERIFY_THROWS_NO_EXCEPTION(list.Inserisci());
+    else
+        QVERIFY_THROWS_NO_EXCEPTION(list.Modifica(0));
+    sqlite3_set_authorizer(f.catalogue.db.handle(), nullptr, nullptr);
+    QVERIFY(f.prompt.scriptDone());
+    QCOMPARE(f.dialogs.opened, 0);
+    QCOMPARE(SubRecordFixture::texts(list), QStringList({"Uno"}));
+    editor->Cancel();
+    QVERIFY(!f.catalogue.db.inTransaction());
+    QCOMPARE(f.headingsOf(ChapterKind(), a), QStringList({"Uno"}));
 }
 
 QTEST_GUILESS_MAIN(TestChapters)

@@ -46,8 +46,8 @@ private slots:
     void addRefusesEmptyAndDuplicates();
     void pickerListsTermsInItalianOrder();
     void addCreatesTermOnYes();
-    void declinedTermStaysListedButIsNeverLinked();
-    void refusedCreationIsReportedAndListKept();
+    void termWithoutRowIsNeverLinked();
+    void refusedCreationIsReportedAndTermLeavesTheList();
     void thesaurusTermGoesToEndOfPicker();
     void minorDescriptorReachesBothPickers();
     void removeNeedsSelection();
@@ -137,26 +137,21 @@ void TestIndexing::addCreatesTermOnYes()
     QCOMPARE(f.linked(7), (QStringList{"L'età dell'oro", "Musica"}));
 }
 
-void TestIndexing::declinedTermStaysListedButIsNeverLinked()
+void TestIndexing::termWithoutRowIsNeverLinked()
 {
     Fixture f;
     f.descriptor(QStringLiteral("Storia"));
-    TermIndex index(f.vars, TermIndex::Vocabulary::Descriptors);
-    index.setPickerText(QStringLiteral("Inesistente"));
-    f.prompt.expectQuestion(kAskDescr, Titles::Info, UserPrompt::Icon::Question, false);
-    index.Aggiungi();
-    index.setPickerText(QStringLiteral("Storia"));
-    index.Aggiungi();
-    QCOMPARE(index.terms(), (QStringList{"Inesistente", "Storia"}));
+    // A term whose vocabulary row went meanwhile (another program deleted it) is skipped.
+    const QStringList unlinked = SaveDescriptorLinks(f.c.db, QStringLiteral("Libri_Descrittori"),
+                                                     {"Inesistente", "Storia"}, QStringLiteral("IdLibro"), 3, {});
+    QVERIFY(unlinked.isEmpty());
     QCOMPARE(FindDescriptorId(f.c.db, QStringLiteral("Inesistente")), 0);
-
-    index.saveLinks(QStringLiteral("Libri_Descrittori"), QStringLiteral("IdLibro"), 3);
     QCOMPARE(f.linked(3), QStringList{QStringLiteral("Storia")});
     QCOMPARE(f.c.scalar(QStringLiteral("SELECT count(*) FROM Libri_Descrittori")), 1);
     QCOMPARE(f.c.scalar(QStringLiteral("SELECT count(*) FROM Libri_Descrittori WHERE IDDescrittore=0")), 0);
 }
 
-void TestIndexing::refusedCreationIsReportedAndListKept()
+void TestIndexing::refusedCreationIsReportedAndTermLeavesTheList()
 {
     Fixture f;
     f.c.db.execute(
@@ -169,7 +164,8 @@ void TestIndexing::refusedCreationIsReportedAndListKept()
                           Titles::App, UserPrompt::Icon::Critical);
     index.Aggiungi();
     QVERIFY(f.prompt.scriptDone());
-    QCOMPARE(index.terms(), QStringList{QStringLiteral("Nuovo")});
+    // Without a vocabulary row it could never be linked: listed, it would look saved.
+    QVERIFY(index.terms().isEmpty());
     QVERIFY(!index.pickerEntries().contains(QStringLiteral("Nuovo")));
 }
 

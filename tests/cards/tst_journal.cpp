@@ -76,7 +76,7 @@ void TestJournal::newJournalWithArticlesThenNext()
     editor->setFieldText(QStringLiteral("Titolo"), QStringLiteral("Nuova"));
     editor->Next();
     const qint32 id = qint32(f.catalogue.scalar("SELECT IdRivista FROM Riviste WHERE Titolo='Nuova'"));
-    QCOMPARE(editor->curidrivista, id);
+    QCOMPARE(editor->curid, id);
     QCOMPARE(f.headingsOf(ArticleKind(), id), QStringList({"Uno", "Due"}));
     QCOMPARE(f.count(QStringLiteral("Riviste_Articoli WHERE IdRivista=-1")), 0);
     QVERIFY(!f.catalogue.db.inTransaction());
@@ -133,7 +133,7 @@ void TestJournal::publicOperations()
     const qint32 second = f.journal(f.antica, QStringLiteral("Seconda"));
     f.article(second, QStringLiteral("Suo"));
     auto editor = f.openJournals();
-    QVERIFY(editor->VisualizzaRivista(second));
+    QVERIFY(editor->ShowCardWithId(second));
     QCOMPARE(editor->fieldText(QStringLiteral("Titolo")), QStringLiteral("Seconda"));
     QCOMPARE(SubRecordFixture::texts(editor->listarticoli()), QStringList({"Suo"}));
     QCOMPARE(editor->listarticoli().data(editor->listarticoli().index(0), SubRecordListModel::LargeIconRole).toInt(),
@@ -144,9 +144,9 @@ void TestJournal::publicOperations()
 
     editor->New();
     editor->setFieldText(QStringLiteral("Titolo"), QStringLiteral("Terza"));
-    editor->newrivista();
+    editor->newCard();
     const qint32 third = qint32(f.catalogue.scalar("SELECT IdRivista FROM Riviste WHERE Titolo='Terza'"));
-    QCOMPARE(editor->curidrivista, third);
+    QCOMPARE(editor->curid, third);
     QCOMPARE(f.catalogue.scalar(QStringLiteral("SELECT IdClassificazione FROM Riviste WHERE IdRivista=%1").arg(third)),
              f.storia);
 }
@@ -179,7 +179,7 @@ void TestJournal::articleDialogFieldsAndWriteOrder()
         QCOMPARE(f.text(QStringLiteral("SELECT %1 FROM Articoli WHERE IdArticoli=%2").arg(column).arg(a)), column);
     QCOMPARE(editor->listarticoli().key(0), QStringLiteral("%1/%2").arg(j).arg(a));
     QCOMPARE(editor->listarticoli().text(0), QStringLiteral("Intestazione"));
-    QVERIFY(editor->TransactionOpen);  // a stored journal's articles wait for its save
+    QVERIFY(editor->session().TransactionOpen());  // a stored journal's articles wait for its save
     editor->Exit();
     QVERIFY(!f.catalogue.db.inTransaction());
     QCOMPARE(f.headingsOf(ArticleKind(), j), QStringList({"Intestazione"}));

@@ -61,13 +61,6 @@ qint32 card(CardFixture &f, int kind, qint32 classification, const QString &titl
                                      {classification, title}));
 }
 
-bool visualizza(CardEditorModel &editor, qint32 id)
-{
-    if (auto *nbm = dynamic_cast<NbmEditorModel *>(&editor))
-        return nbm->VisualizzaNbm(id);
-    return static_cast<LettGrigiaEditorModel &>(editor).VisualizzaLettGrigia(id);
-}
-
 const QString SchedaDeleteQuestion = QStringLiteral("Eliminare la scheda corrente?");
 
 }  // namespace
@@ -221,7 +214,7 @@ void TestSchedaCards::visualizzaShowsTheCard()
     QFETCH(int, kind);
     CardFixture empty;
     auto none = openEditor(empty, kind);
-    QVERIFY(!visualizza(*none, 1));
+    QVERIFY(!none->ShowCardWithId(1));
     QVERIFY(none->NewCardMode);
     QCOMPARE(empty.vars.statusLabel(), QStringLiteral("Storia\rNumero di schede presenti:  0"));
 
@@ -230,7 +223,7 @@ void TestSchedaCards::visualizzaShowsTheCard()
     const qint32 b = card(f, kind, f.storia, QStringLiteral("Secondo"));
     card(f, kind, f.antica, QStringLiteral("Terzo"));
     auto editor = openEditor(f, kind);
-    QVERIFY(visualizza(*editor, b));
+    QVERIFY(editor->ShowCardWithId(b));
     QCOMPARE(editor->idText(), QString::number(b));
     QCOMPARE(editor->fieldText(memberOf(kind).titleColumn), QStringLiteral("Secondo"));
     QCOMPARE(f.vars.statusLabel(), QStringLiteral("Storia\rNumero di schede presenti:  3\rScheda corrente:  2"));

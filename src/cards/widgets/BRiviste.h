@@ -13,12 +13,6 @@ public:
 
     JournalEditorModel &journal() const { return static_cast<JournalEditorModel &>(model()); }
 
-    void newrivista() { journal().newrivista(); }
-    bool VisualizzaRivista(qint32 id) { return journal().VisualizzaRivista(id); }
-    qint32 &curidrivista() const { return journal().curidrivista; }
-    QString &curidarticolo() const { return journal().curidarticolo; }
-    int &curop() const { return journal().curop; }
-
     // The article list of the third tab, with its toolbar and menu.
     SubRecordListView *listarticoli() const { return m_listarticoli; }
 

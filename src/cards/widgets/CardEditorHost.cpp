@@ -8,11 +8,10 @@
 
 namespace {
 
-// The editor of each kind and its show operation; a member plugs in here.
+// The editor window of each kind; a member plugs in here.
 struct CardEditorKind {
     int kind;
     CardEditorWindow *(*create)(VarGlobal &vars, QWidget *parent);
-    bool (*visualizza)(CardEditorWindow &editor, qint32 id);
 };
 
 template <typename Window>
@@ -24,13 +23,10 @@ CardEditorWindow *create(VarGlobal &vars, QWidget *parent)
 const CardEditorKind *editorKind(int kind)
 {
     static const std::array<CardEditorKind, 4> kinds{{
-        {1, create<BLibri>,
-         [](CardEditorWindow &e, qint32 id) { return static_cast<BLibri &>(e).VisualizzaLibro(id); }},
-        {2, create<BRiviste>,
-         [](CardEditorWindow &e, qint32 id) { return static_cast<BRiviste &>(e).VisualizzaRivista(id); }},
-        {3, create<BNbm>, [](CardEditorWindow &e, qint32 id) { return static_cast<BNbm &>(e).VisualizzaNbm(id); }},
-        {4, create<BLettGrigia>,
-         [](CardEditorWindow &e, qint32 id) { return static_cast<BLettGrigia &>(e).VisualizzaLettGrigia(id); }},
+        {1, create<BLibri>},
+        {2, create<BRiviste>},
+        {3, create<BNbm>},
+        {4, create<BLettGrigia>},
     }};
     for (const CardEditorKind &k : kinds)
         if (k.kind == kind)
@@ -60,6 +56,5 @@ BLibri *openBookEditor(VarGlobal &vars, QWidget *parent)
 
 bool VisualizzaScheda(CardEditorWindow &editor, qint32 id)
 {
-    const CardEditorKind *k = editorKind(editor.model().member().kind);
-    return k && k->visualizza(editor, id);
+    return editor.model().ShowCardWithId(id);
 }

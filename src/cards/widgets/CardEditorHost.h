@@ -15,6 +15,6 @@ class VarGlobal;
 CardEditorWindow *openCardEditor(VarGlobal &vars, int kind, QWidget *parent = nullptr);
 BLibri *openBookEditor(VarGlobal &vars, QWidget *parent = nullptr);
 
-// The editor's own show operation (VisualizzaLibro, VisualizzaNbm ...) with a
-// record number; false when the editor holds no cards.
+// Shows the card with this record number in the editor (VisualizzaLibro,
+// VisualizzaNbm ... of every kind); false when the editor holds no cards.
 bool VisualizzaScheda(CardEditorWindow &editor, qint32 id);

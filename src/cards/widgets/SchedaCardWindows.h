@@ -19,7 +19,6 @@ class BNbm : public SchedaCardWindow {
 public:
     explicit BNbm(VarGlobal &vars, QWidget *parent = nullptr);
     NbmEditorModel &nbm() const { return static_cast<NbmEditorModel &>(model()); }
-    bool VisualizzaNbm(qint32 id) { return nbm().VisualizzaNbm(id); }
 };
 
 // Grey literature.
@@ -28,5 +27,4 @@ class BLettGrigia : public SchedaCardWindow {
 public:
     explicit BLettGrigia(VarGlobal &vars, QWidget *parent = nullptr);
     LettGrigiaEditorModel &lettGrigia() const { return static_cast<LettGrigiaEditorModel &>(model()); }
-    bool VisualizzaLettGrigia(qint32 id) { return lettGrigia().VisualizzaLettGrigia(id); }
 };

@@ -197,7 +197,7 @@ void TestBLibri::typingReachesTheModelAndButtonsCallIt()
     QTest::keyClick(note, Qt::Key_Return);
     QTest::keyClicks(note, QStringLiteral("due"));
     QCOMPARE(window.book().fieldText(QStringLiteral("Note")), QStringLiteral("uno\r\ndue"));
-    QVERIFY(window.LibroModificato());
+    QVERIFY(window.model().CardChanged());
 
     f.prompt.expectQuestion(SaveQuestion, Titles::App, UserPrompt::Icon::None, true);
     window.toolbarAction(CardAction::Next)->trigger();
@@ -214,7 +214,7 @@ void TestBLibri::typingReachesTheModelAndButtonsCallIt()
     window.toolbarAction(CardAction::Cancel)->trigger();
     QCOMPARE(id->text(), QString::number(b));
     QVERIFY(window.toolbarAction(CardAction::Delete)->isEnabled());
-    QVERIFY(window.VisualizzaLibro(a));
+    QVERIFY(window.model().ShowCardWithId(a));
     QCOMPARE(title->text(), QStringLiteral("Il *primo"));
 }
 
@@ -248,7 +248,7 @@ void TestBLibri::longerStoredTextIsShownWhole()
     QVERIFY(window.open());
     QCOMPARE(child<QLineEdit>(&window, QStringLiteral("txtAnnoPub"))->text(), longYear);
     QCOMPARE(child<CardTextArea>(&window, QStringLiteral("txtAbstract"))->cardText(), longAbstract);
-    QVERIFY(!window.LibroModificato());
+    QVERIFY(!window.model().CardChanged());
 }
 
 void TestBLibri::termPickerButtons()

@@ -239,7 +239,7 @@ void TestSubRecordViews::dialogFields()
         list = &b->listcapitoli();
         editor = std::move(b);
     }
-    SubRecordDialogModel model(*list);
+    SubRecordDialogModel model(*list, 0, -1);
     QVERIFY(model.Open());
     SubRecordDialog dialog(model);
     const SubRecordKind &kind = journal ? ArticleKind() : ChapterKind();
@@ -302,7 +302,7 @@ void TestSubRecordViews::articleDialogReselectsItsFirstDescriptor()
     f.term("Descrittori", "Alfa");
     f.term("Descrittori", "Beta");
     auto editor = f.openJournals();
-    SubRecordDialogModel model(editor->listarticoli());
+    SubRecordDialogModel model(editor->listarticoli(), 0, -1);
     QVERIFY(model.Open());
     SubRecordDialog dialog(model);
     auto *picker = child<QComboBox>(&dialog, QStringLiteral("cmbdescrmin"));
