@@ -6,7 +6,10 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <QElapsedTimer>
 #include <QtTest>
+#include <chrono>
+#include <thread>
 
 class TestConnection : public QObject {
     Q_OBJECT
@@ -18,6 +21,7 @@ private slots:
     void refusedFileKeepsTheLogItCameWith();
     void anotherProgramHoldingTheFile();
     void startWhileAnotherProgramHoldsTheFile();
+    void saveWaitsForAnotherProgramAsConfiguredAtStart();
     void oneLorvaneAtATime();
     void idsStayWithin32Bits();
 };
@@ -248,6 +252,38 @@ void TestConnection::startWhileAnotherProgramHoldsTheFile()
                            {QStringLiteral("UNO")})
                  .toInt(),
              1);
+}
+
+void TestConnection::saveWaitsForAnotherProgramAsConfiguredAtStart()
+{
+    // The connection as the program opens it: no waiting time set here, so the
+    // one the store gives itself is what lets the save through.
+    TempCatalogue c;
+    addDescriptors(c.db, {"primo"});
+    OtherProgram other(c.path());
+    QCOMPARE(other.run(QStringLiteral("BEGIN IMMEDIATE; INSERT INTO Descrittori (Descrizione) VALUES ('altrui')")),
+             QString());
+    // The other program lets go a moment after the save has begun waiting.
+    std::thread release([&other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        other.run(QStringLiteral("COMMIT"));
+    });
+    QElapsedTimer clock;
+    clock.start();
+    QString refusal;
+    try {
+        c.db.BeginTrans();
+        addDescriptors(c.db, {"secondo"});
+        c.db.CommitTrans();
+    } catch (const StoreError &e) {
+        refusal = e.message();
+    }
+    const qint64 waited = clock.elapsed();
+    release.join();
+    QVERIFY2(refusal.isEmpty(), qPrintable(refusal));
+    QVERIFY2(waited >= 250, qPrintable(QString::number(waited)));
+    QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM Descrittori")), 3);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM Descrittori WHERE Descrizione='secondo'")), 1);
 }
 
 void TestConnection::oneLorvaneAtATime()
