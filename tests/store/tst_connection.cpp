@@ -2,6 +2,7 @@
 
 #include "store/Schema.h"
 #include "store/StoreError.h"
+#include "store/sqlite/SqliteEngine.h"
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -87,12 +88,12 @@ void TestConnection::transactions()
     // A commit the engine refuses ends the transaction; nothing is stored and
     // the next transaction starts cleanly.
     sqlite3_commit_hook(
-        c.db.handle(), [](void *) { return 1; }, nullptr);
+        SqliteHandle(c.db), [](void *) { return 1; }, nullptr);
     c.db.BeginTrans();
     addDescriptors(c.db, {QStringLiteral("rifiutato")});
     QVERIFY_THROWS_EXCEPTION(StoreError, c.db.CommitTrans());
     QVERIFY(!c.db.inTransaction());
-    sqlite3_commit_hook(c.db.handle(), nullptr, nullptr);
+    sqlite3_commit_hook(SqliteHandle(c.db), nullptr, nullptr);
     QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM Descrittori")), 1);
     c.db.BeginTrans();
     c.db.CommitTrans();

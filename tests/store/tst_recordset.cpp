@@ -326,8 +326,8 @@ void TestRecordset::fillRoutinesAppend()
                       QStringLiteral("Descrizione"), list);
     QCOMPARE(list, QStringList{QStringLiteral("già qui")});
     addDescriptors(c.db, {QStringLiteral("beta"), QStringLiteral("Alfa")});
-    FillComboFromQuery(c.db, QStringLiteral("SELECT Descrizione FROM Descrittori ORDER BY Descrizione;"),
-                       QStringLiteral("descrizione"), list);
+    FillListFromQuery(c.db, QStringLiteral("SELECT Descrizione FROM Descrittori ORDER BY Descrizione;"),
+                      QStringLiteral("descrizione"), list);
     QCOMPARE(list, (QStringList{QStringLiteral("già qui"), QStringLiteral("Alfa"), QStringLiteral("beta")}));
     // A row whose value is Null cannot become text and is skipped.
     // The first column of that name, as a recordset reads it.
