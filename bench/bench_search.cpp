@@ -11,6 +11,7 @@
 #include "search/ResultsPresenter.h"
 #include "store/CatalogueConnection.h"
 #include "store/Recordset.h"
+#include "store/sqlite/SqliteEngine.h"
 
 #include <benchmark/benchmark.h>
 
@@ -93,7 +94,7 @@ void timeRaw(benchmark::State &state, void (*setUp)(Search &), bool whole)
     int rows = 0;
     std::size_t bytes = 0;
     for (auto _ : state)
-        rows = StepEveryColumn(s.db.handle(), sql, bytes);
+        rows = StepEveryColumn(SqliteHandle(s.db), sql, bytes);
     benchmark::DoNotOptimize(bytes);
     state.counters["rows"] = rows;
 }

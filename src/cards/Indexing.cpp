@@ -115,10 +115,10 @@ void TermIndex::loadPicker()
     m_picker.clear();
     // The indexed sort key gives the Italian order of the text without sorting
     // the whole vocabulary each time a card or a chapter opens.
-    FillComboFromQuery(m_vars.connection(),
-                       QStringLiteral("SELECT Descrizione FROM %1 ORDER BY %2;")
-                           .arg(v.table, SortKeyColumn(QStringLiteral("Descrizione"))),
-                       QStringLiteral("Descrizione"), m_picker);
+    FillListFromQuery(m_vars.connection(),
+                      QStringLiteral("SELECT Descrizione FROM %1 ORDER BY %2;")
+                          .arg(v.table, SortKeyColumn(QStringLiteral("Descrizione"))),
+                      QStringLiteral("Descrizione"), m_picker);
     m_pickerText = m_picker.isEmpty() ? QString() : m_picker.first();
     emit pickerChanged();
 }

@@ -1,7 +1,7 @@
 #include "catalogue/ClassificationFilter.h"
 
 #include "store/CatalogueConnection.h"
-#include "store/Statement.h"
+#include "store/Query.h"
 
 #include <QHash>
 #include <QSet>
@@ -13,9 +13,9 @@ QVector<qint32> ClassificationSubtreeIds(CatalogueConnection &connection, qint32
     // large classification is collected in memory, children kept in the order
     // the engine returns them for "WHERE IdGenitore=".
     QHash<qint32, QVector<qint32>> children;
-    Statement s(connection.handle(), QStringLiteral("SELECT IdClassificazione, IdGenitore FROM Classificazione"));
-    while (s.step())
-        children[qint32(sqlite3_column_int64(s.get(), 1))].append(qint32(sqlite3_column_int64(s.get(), 0)));
+    Query q(connection, QStringLiteral("SELECT IdClassificazione, IdGenitore FROM Classificazione"));
+    while (q.next())
+        children[qint32(q.integer(1))].append(qint32(q.integer(0)));
 
     QVector<qint32> out;
     QVector<qint32> stack{id};

@@ -4,8 +4,7 @@
 #include <QVariant>
 #include <memory>
 
-struct sqlite3;
-class TextCollation;
+class StoreEngine;
 
 // Program folder + "/lorvane.mdb".
 QString DatabasePath(const QString &programFolder);
@@ -25,7 +24,7 @@ public:
     // another Lorvane has open (a lock file beside it, path + ".lock").
     void open(const QString &path);
     void close();
-    bool isOpen() const { return m_db != nullptr; }
+    bool isOpen() const;
     QString path() const { return m_path; }
 
     // A statement without rows. Values in params are bound to ?1, ?2 ...
@@ -38,7 +37,7 @@ public:
     // How long a statement waits for another program to release the file
     // before CatalogueBusyError (a few seconds by default).
     void setBusyTimeout(int milliseconds);
-    int busyTimeout() const { return m_busyTimeout; }
+    int busyTimeout() const;
 
     // Takes the write lock at once (BEGIN IMMEDIATE): a transaction that began
     // can always write, and a file held elsewhere is reported before any work.
@@ -58,8 +57,8 @@ public:
     // ahead are no longer current.
     qint64 generation() const;
 
-    sqlite3 *handle() const { return m_db; }
-    QString lastErrorMessage() const;
+    // The engine behind the connection, for the store's own files.
+    StoreEngine &engine() const { return *m_engine; }
 
 private:
     class Statement &cached(const QString &sql);
@@ -69,18 +68,12 @@ private:
     void checkExistingCatalogue();
     void bringSortKeysUpToDate();
     void keepSortKeysAndIdsInStep();
-    void fail(const QString &what) const;
 
-    sqlite3 *m_db = nullptr;
+    std::unique_ptr<StoreEngine> m_engine;
     QString m_path;
     bool m_inTransaction = false;
-    int m_busyTimeout = 5000;
-    qint64 m_unseenChanges = 0;                  // changes the engine's counter does not show
-    const TextCollation *m_collation = nullptr;  // owned by the engine's connection
     int m_lockFd = -1;
     bool m_createdLockFile = false;
-    // Statements run again and again (look-ups, link writes) are prepared once.
-    std::unique_ptr<struct StatementCache> m_statements;
 };
 
 // Rolls back unless committed: for work that spans several statements outside

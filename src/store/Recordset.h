@@ -7,7 +7,6 @@
 #include <vector>
 
 class CatalogueConnection;
-struct sqlite3_stmt;
 
 // A result set with keyset-cursor behaviour. The set of rows (their keys) is
 // fixed when it opens; the values of the current row are read through its key,
@@ -51,7 +50,6 @@ public:
     void CancelUpdate();
     void Delete();
     bool isUpdatable() const;
-    bool isAdding() const;
 
     int fieldCount() const;
     QString fieldName(int index) const;
@@ -75,4 +73,3 @@ std::unique_ptr<Recordset> OpenRecordset(CatalogueConnection &connection, const 
 // Append the named column of every row, as text and in the order of the
 // result, to list. The list is not cleared; rows that cannot be read are skipped.
 void FillListFromQuery(CatalogueConnection &connection, const QString &sql, const QString &column, QStringList &list);
-void FillComboFromQuery(CatalogueConnection &connection, const QString &sql, const QString &column, QStringList &list);

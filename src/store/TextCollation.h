@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QString>
 
-struct sqlite3;
 struct UCollator;
 
 // Text comparison for the catalogue: letter case ignored across Unicode
@@ -23,10 +22,6 @@ public:
     ~TextCollation();
     TextCollation(const TextCollation &) = delete;
     TextCollation &operator=(const TextCollation &) = delete;
-
-    // Registers the collation and the functions on db. The connection owns the
-    // object from then on and deletes it when it finally closes.
-    static const TextCollation *registerOn(sqlite3 *db);
 
     // <0, 0, >0 like strcmp; 0 exactly when the texts are equal ignoring case.
     int compare(const char *a, int lenA, const char *b, int lenB) const;

@@ -7,6 +7,8 @@
 #include "cards/FilingMark.h"
 #include "interaction/VarGlobal.h"
 
+#include "store/sqlite/SqliteEngine.h"
+
 #include <sqlite3.h>
 #include <memory>
 
@@ -21,9 +23,9 @@ struct CommitRefusal {
     void hold()
     {
         sqlite3_commit_hook(
-            db.handle(), [](void *) { return 1; }, nullptr);
+            SqliteHandle(db), [](void *) { return 1; }, nullptr);
     }
-    void release() { sqlite3_commit_hook(db.handle(), nullptr, nullptr); }
+    void release() { sqlite3_commit_hook(SqliteHandle(db), nullptr, nullptr); }
 };
 
 // Another program on the same catalogue file: a connection of its own that

@@ -8,6 +8,8 @@
 #include "store/CatalogueConnection.h"
 #include "store/Recordset.h"
 
+#include "store/sqlite/SqliteEngine.h"
+
 #include <sqlite3.h>
 #include <QFile>
 #include <QProcess>
@@ -156,9 +158,9 @@ struct PdfViewer : ReportViewer {
 struct CommitCounter {
     explicit CommitCounter(CatalogueConnection &db) : db(db)
     {
-        sqlite3_commit_hook(db.handle(), &CommitCounter::hook, this);
+        sqlite3_commit_hook(SqliteHandle(db), &CommitCounter::hook, this);
     }
-    ~CommitCounter() { sqlite3_commit_hook(db.handle(), nullptr, nullptr); }
+    ~CommitCounter() { sqlite3_commit_hook(SqliteHandle(db), nullptr, nullptr); }
     static int hook(void *self)
     {
         ++static_cast<CommitCounter *>(self)->commits;

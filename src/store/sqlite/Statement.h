@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/StoreError.h"
+#include "store/sqlite/SqliteEngine.h"
 
 #include <sqlite3.h>
 #include <QString>
@@ -20,32 +21,32 @@
 class Statement {
 public:
     Statement() = default;
-    Statement(sqlite3 *db, const QString &sql) { prepare(db, sql); }
+    Statement(StoreEngine &engine, const QString &sql) { prepare(engine, sql); }
     ~Statement() { sqlite3_finalize(m_stmt); }
     Statement(const Statement &) = delete;
     Statement &operator=(const Statement &) = delete;
-    Statement(Statement &&o) noexcept : m_db(o.m_db), m_stmt(o.m_stmt) { o.m_stmt = nullptr; }
+    Statement(Statement &&o) noexcept : m_engine(o.m_engine), m_stmt(o.m_stmt) { o.m_stmt = nullptr; }
     Statement &operator=(Statement &&o) noexcept
     {
         if (this != &o) {
             sqlite3_finalize(m_stmt);
-            m_db = o.m_db;
+            m_engine = o.m_engine;
             m_stmt = o.m_stmt;
             o.m_stmt = nullptr;
         }
         return *this;
     }
 
-    void prepare(sqlite3 *db, const QString &sql)
+    void prepare(StoreEngine &engine, const QString &sql)
     {
         sqlite3_finalize(m_stmt);
         m_stmt = nullptr;
-        m_db = db;
+        m_engine = &engine;
         const QByteArray utf8 = sql.toUtf8();
         const char *tail = nullptr;
-        const int rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_stmt, &tail);
+        const int rc = sqlite3_prepare_v2(engine.db, utf8.constData(), int(utf8.size()), &m_stmt, &tail);
         if (rc != SQLITE_OK)
-            ThrowEngineError(QString::fromUtf8(sqlite3_errmsg(db)), rc);
+            ThrowEngineError(engine.errorMessage(), rc);
         // A second statement after the first would be silently dropped.
         while (tail && *tail && (*tail == ' ' || *tail == ';' || *tail == '\n' || *tail == '\r' || *tail == '\t'))
             ++tail;
@@ -63,7 +64,7 @@ public:
             return true;
         if (rc == SQLITE_DONE)
             return false;
-        const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
+        const QString msg = m_engine->errorMessage();
         sqlite3_reset(m_stmt);
         ThrowEngineError(msg, rc);
     }
@@ -93,7 +94,7 @@ public:
             }
         }
         if (rc != SQLITE_OK)
-            throw StoreError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+            throw StoreError(m_engine->errorMessage());
     }
 
     int columnCount() const { return sqlite3_column_count(m_stmt); }
@@ -118,6 +119,6 @@ public:
     sqlite3_stmt *get() const { return m_stmt; }
 
 private:
-    sqlite3 *m_db = nullptr;
+    StoreEngine *m_engine = nullptr;
     sqlite3_stmt *m_stmt = nullptr;
 };

@@ -2,9 +2,11 @@
 
 #include "store/Schema.h"
 #include "store/SqlLiteral.h"
-#include "store/Statement.h"
 #include "store/StoreError.h"
 #include "store/TextCollation.h"
+#include "store/sqlite/SqliteEngine.h"
+#include "store/sqlite/SqliteTextFunctions.h"
+#include "store/sqlite/Statement.h"
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -16,16 +18,14 @@
 #include <QHash>
 #include <QSet>
 
-struct StatementCache {
-    QHash<QString, std::shared_ptr<Statement>> statements;
-};
-
 QString DatabasePath(const QString &programFolder)
 {
     return QDir(programFolder).filePath(QStringLiteral("lorvane.mdb"));
 }
 
-CatalogueConnection::CatalogueConnection() = default;
+CatalogueConnection::CatalogueConnection() : m_engine(std::make_unique<StoreEngine>())
+{
+}
 
 CatalogueConnection::~CatalogueConnection()
 {
@@ -72,17 +72,17 @@ void CatalogueConnection::open(const QString &path)
     // One thread uses the connection: the engine need not lock around every call.
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (exists ? 0 : SQLITE_OPEN_CREATE);
     try {
-        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr) != SQLITE_OK)
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_engine->db, flags, nullptr) != SQLITE_OK)
             throw CatalogueOpenError(
                 exists ? CatalogueOpenError::Reason::Damaged : CatalogueOpenError::Reason::CannotCreate,
-                refusal(path, QString::fromUtf8(sqlite3_errmsg(m_db))));
+                refusal(path, QString::fromUtf8(sqlite3_errmsg(m_engine->db))));
         configure();
         if (exists) {
             // Until the file is known to be a catalogue nothing may be written to
             // it, not even the log another program left beside it.
-            sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            sqlite3_db_config(m_engine->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
             checkExistingCatalogue();
-            sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+            sqlite3_db_config(m_engine->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
             try {
                 bringSortKeysUpToDate();
             } catch (const CatalogueBusyError &) {
@@ -141,14 +141,14 @@ void CatalogueConnection::lockAgainstOtherPrograms()
 
 void CatalogueConnection::closeHandle()
 {
-    m_statements.reset();
-    if (m_db && sqlite3_close(m_db) != SQLITE_OK) {
+    m_engine->statements.clear();
+    if (m_engine->db && sqlite3_close(m_engine->db) != SQLITE_OK) {
         // A recordset still holds a statement: the engine closes the file as
         // soon as it lets go (and drops the collation with it).
-        sqlite3_close_v2(m_db);
+        sqlite3_close_v2(m_engine->db);
     }
-    m_db = nullptr;
-    m_collation = nullptr;
+    m_engine->db = nullptr;
+    m_engine->collation = nullptr;
     if (m_lockFd >= 0) {
         ::close(m_lockFd);
         m_lockFd = -1;
@@ -158,16 +158,16 @@ void CatalogueConnection::closeHandle()
 void CatalogueConnection::configure()
 {
     // A stray double-quoted "literal" must fail, not silently name a column.
-    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
-    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-    sqlite3_extended_result_codes(m_db, 1);
-    sqlite3_busy_timeout(m_db, m_busyTimeout);
+    sqlite3_db_config(m_engine->db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(m_engine->db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    sqlite3_extended_result_codes(m_engine->db, 1);
+    sqlite3_busy_timeout(m_engine->db, m_engine->busyTimeout);
     // A transaction rolled back by the engine itself (a trigger's RAISE(ROLLBACK),
     // a refused commit) puts old values back: recordsets must not serve new ones.
     sqlite3_rollback_hook(
-        m_db, [](void *self) { ++static_cast<CatalogueConnection *>(self)->m_unseenChanges; }, this);
-    sqlite3_exec(m_db, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
-    m_collation = TextCollation::registerOn(m_db);
+        m_engine->db, [](void *engine) { ++static_cast<StoreEngine *>(engine)->unseenChanges; }, m_engine.get());
+    sqlite3_exec(m_engine->db, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
+    m_engine->collation = RegisterTextFunctions(m_engine->db);
 }
 
 void CatalogueConnection::checkExistingCatalogue()
@@ -176,15 +176,15 @@ void CatalogueConnection::checkExistingCatalogue()
         return CatalogueOpenError(CatalogueOpenError::Reason::Damaged,
                                   refusal(m_path, QStringLiteral("il file è danneggiato (%1)").arg(why)));
     };
-    if (sqlite3_db_readonly(m_db, "main") == 1)
+    if (sqlite3_db_readonly(m_engine->db, "main") == 1)
         throw CatalogueOpenError(CatalogueOpenError::Reason::ReadOnly,
                                  refusal(m_path, QStringLiteral("il file è in sola lettura")));
     QSet<QString> tables;
     try {
-        Statement check(m_db, QStringLiteral("PRAGMA quick_check"));
+        Statement check(*m_engine, QStringLiteral("PRAGMA quick_check"));
         if (check.step() && check.text(0) != QLatin1String("ok"))
             throw damaged(check.text(0));
-        Statement list(m_db, QStringLiteral("SELECT lower(name) FROM sqlite_master WHERE type='table'"));
+        Statement list(*m_engine, QStringLiteral("SELECT lower(name) FROM sqlite_master WHERE type='table'"));
         while (list.step())
             tables.insert(list.text(0));
     } catch (const CatalogueOpenError &) {
@@ -199,7 +199,7 @@ void CatalogueConnection::checkExistingCatalogue()
             continue;
         }
         QSet<QString> columns;
-        Statement info(m_db, QStringLiteral("PRAGMA table_info(%1)").arg(t.name));
+        Statement info(*m_engine, QStringLiteral("PRAGMA table_info(%1)").arg(t.name));
         while (info.step())
             columns.insert(info.text(1).toLower());
         QStringList wanted = t.integerColumns + t.textColumns;
@@ -224,12 +224,12 @@ void CatalogueConnection::bringSortKeysUpToDate()
     {
         // An index on a NOCASE column (an earlier version's, or another tool's)
         // would be ordered one way by SQLite's programs and another by this one.
-        Statement indexes(m_db,
+        Statement indexes(*m_engine,
                           QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND sql IS NOT NULL"));
         while (indexes.step()) {
             const QString name = indexes.text(0);
-            Statement info(m_db, QStringLiteral("SELECT count(*) FROM pragma_index_xinfo(?1) "
-                                                "WHERE key=1 AND upper(coll)='NOCASE'"));
+            Statement info(*m_engine, QStringLiteral("SELECT count(*) FROM pragma_index_xinfo(?1) "
+                                                     "WHERE key=1 AND upper(coll)='NOCASE'"));
             info.bind(1, name);
             if (info.step() && sqlite3_column_int(info.get(), 0) > 0)
                 statements
@@ -239,7 +239,7 @@ void CatalogueConnection::bringSortKeysUpToDate()
     for (const SchemaTable &t : CatalogueSchema()) {
         for (const QString &column : t.keyedColumns) {
             const QString key = SortKeyColumn(column);
-            Statement has(m_db,
+            Statement has(*m_engine,
                           QStringLiteral("SELECT count(*) FROM pragma_table_info(?1) WHERE lower(name)=lower(?2)"));
             has.bind(1, t.name);
             has.bind(2, key);
@@ -252,7 +252,7 @@ void CatalogueConnection::bringSortKeysUpToDate()
             // collator's rules changed with a new ICU: both show as a key that
             // differs from the one made now. Only then is anything written.
             const QString stale = QStringLiteral("%1 IS NOT lorvane_sortkey(%2)").arg(key, column);
-            Statement any(m_db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE %2)").arg(t.name, stale));
+            Statement any(*m_engine, QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE %2)").arg(t.name, stale));
             if (any.step() && sqlite3_column_int(any.get(), 0) != 0)
                 statements
                     << QStringLiteral("UPDATE %1 SET %2=lorvane_sortkey(%3) WHERE %4").arg(t.name, key, column, stale);
@@ -289,36 +289,29 @@ void CatalogueConnection::keepSortKeysAndIdsInStep()
 
 void CatalogueConnection::close()
 {
-    if (!m_db && m_lockFd < 0)
+    if (!m_engine->db && m_lockFd < 0)
         return;
-    if (m_db && m_inTransaction)
-        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (m_engine->db && m_inTransaction)
+        sqlite3_exec(m_engine->db, "ROLLBACK", nullptr, nullptr, nullptr);
     m_inTransaction = false;
     closeHandle();
 }
 
-void CatalogueConnection::fail(const QString &what) const
+bool CatalogueConnection::isOpen() const
 {
-    throw StoreError(what.isEmpty() ? lastErrorMessage() : what + QStringLiteral(": ") + lastErrorMessage());
-}
-
-QString CatalogueConnection::lastErrorMessage() const
-{
-    return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("catalogo non aperto");
+    return m_engine->db != nullptr;
 }
 
 Statement &CatalogueConnection::cached(const QString &sql)
 {
-    if (!m_db)
+    if (!m_engine->db)
         throw StoreError(QStringLiteral("catalogo non aperto"));
-    if (!m_statements)
-        m_statements = std::make_unique<StatementCache>();
-    auto &cache = m_statements->statements;
+    auto &cache = m_engine->statements;
     auto it = cache.find(sql);
     if (it == cache.end()) {
         if (cache.size() > 200)
             cache.clear();
-        it = cache.insert(sql, std::make_shared<Statement>(m_db, sql));
+        it = cache.insert(sql, std::make_shared<Statement>(*m_engine, sql));
     }
     Statement &s = **it;
     s.reset();
@@ -330,7 +323,7 @@ void CatalogueConnection::execute(const QString &sql, const QVariantList &params
 {
     // Any statement may change data in ways the change counter does not see
     // (a savepoint rolled back, a schema change): recordsets re-read after it.
-    ++m_unseenChanges;
+    ++m_engine->unseenChanges;
     Statement &s = cached(sql);
     for (int i = 0; i < params.size(); ++i)
         s.bind(i + 1, params.at(i));
@@ -351,16 +344,21 @@ QVariant CatalogueConnection::queryValue(const QString &sql, const QVariantList 
     return v;
 }
 
+int CatalogueConnection::busyTimeout() const
+{
+    return m_engine->busyTimeout;
+}
+
 void CatalogueConnection::setBusyTimeout(int milliseconds)
 {
-    m_busyTimeout = milliseconds;
-    if (m_db)
-        sqlite3_busy_timeout(m_db, milliseconds);
+    m_engine->busyTimeout = milliseconds;
+    if (m_engine->db)
+        sqlite3_busy_timeout(m_engine->db, milliseconds);
 }
 
 int CatalogueConnection::changes() const
 {
-    return m_db ? sqlite3_changes(m_db) : 0;
+    return m_engine->db ? sqlite3_changes(m_engine->db) : 0;
 }
 
 void CatalogueConnection::BeginTrans()
@@ -379,7 +377,7 @@ void CatalogueConnection::CommitTrans()
         execute(QStringLiteral("COMMIT"));
     } catch (const StoreError &) {
         // A refused commit may have ended the transaction already (rolled back).
-        if (sqlite3_get_autocommit(m_db))
+        if (sqlite3_get_autocommit(m_engine->db))
             m_inTransaction = false;
         throw;
     }
@@ -408,13 +406,13 @@ void CatalogueConnection::ReleaseSavepoint(const QString &name)
 
 void CatalogueConnection::RollbackToSavepoint(const QString &name)
 {
-    ++m_unseenChanges;
+    ++m_engine->unseenChanges;
     execute(QStringLiteral("ROLLBACK TO ") + savepointName(name));
 }
 
 qint64 CatalogueConnection::generation() const
 {
-    return m_db ? qint64(sqlite3_total_changes64(m_db)) + m_unseenChanges : 0;
+    return m_engine->db ? qint64(sqlite3_total_changes64(m_engine->db)) + m_engine->unseenChanges : 0;
 }
 
 void CatalogueConnection::RollbackTrans()
@@ -422,8 +420,8 @@ void CatalogueConnection::RollbackTrans()
     if (!m_inTransaction)
         throw StoreError(QStringLiteral("nessuna transazione aperta"));
     m_inTransaction = false;
-    ++m_unseenChanges;
-    if (sqlite3_get_autocommit(m_db))
+    ++m_engine->unseenChanges;
+    if (sqlite3_get_autocommit(m_engine->db))
         return;  // the engine has rolled it back already
     execute(QStringLiteral("ROLLBACK"));
 }

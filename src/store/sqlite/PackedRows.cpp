@@ -1,4 +1,4 @@
-#include "store/PackedRows.h"
+#include "store/sqlite/PackedRows.h"
 
 #include <QString>
 

@@ -1,12 +1,12 @@
 #include "store/Recordset.h"
 
-#include "store/Schema.h"
-
-#include "store/PackedRows.h"
-
 #include "store/CatalogueConnection.h"
-#include "store/Statement.h"
+#include "store/Query.h"
+#include "store/Schema.h"
 #include "store/StoreError.h"
+#include "store/sqlite/PackedRows.h"
+#include "store/sqlite/SqliteEngine.h"
+#include "store/sqlite/Statement.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -68,6 +68,7 @@ QVariant parseDefault(const QVariant &dflt)
 
 struct Recordset::Impl {
     CatalogueConnection &connection;
+    StoreEngine &engine;
     sqlite3 *db;
     Mode mode = Mode::Empty;
     bool open = true;
@@ -117,7 +118,7 @@ struct Recordset::Impl {
     std::vector<QVariant> edit;
     std::vector<bool> dirty;
 
-    Impl(CatalogueConnection &c) : connection(c), db(c.handle()) {}
+    Impl(CatalogueConnection &c) : connection(c), engine(c.engine()), db(c.engine().db) {}
 
     int size() const { return mode == Mode::Keyset ? int(keys.size()) : rows.rowCount(); }
 
@@ -140,7 +141,7 @@ struct Recordset::Impl {
         keys.clear();
         ahead.clear();
         convertedRow = -1;
-        Statement s(db, keysSql);
+        Statement s(engine, keysSql);
         // The key is the last column, so that "ORDER BY 1" still means the first column asked for.
         const int n = s.columnCount() - 1;
         ahead.values = PackedRows(n);
@@ -208,7 +209,7 @@ struct Recordset::Impl {
     {
         rows = PackedRows();
         snapshotRow = -1;
-        Statement s(db, snapshotSql);
+        Statement s(engine, snapshotSql);
         readColumns(s);
         rows = PackedRows(s.columnCount());
         while (s.step())
@@ -306,13 +307,13 @@ struct Recordset::Impl {
     {
         qint64 next = 1;
         {
-            Statement s(db, QStringLiteral("SELECT max(rowid) FROM %1").arg(table));
+            Statement s(engine, QStringLiteral("SELECT max(rowid) FROM %1").arg(table));
             if (s.step())
                 next = std::max<qint64>(next, sqlite3_column_int64(s.get(), 0) + 1);
         }
-        Statement seq(db, QStringLiteral("SELECT name FROM sqlite_master WHERE name='sqlite_sequence'"));
+        Statement seq(engine, QStringLiteral("SELECT name FROM sqlite_master WHERE name='sqlite_sequence'"));
         if (seq.step()) {
-            Statement s(db, QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name=?1 COLLATE NOCASE"));
+            Statement s(engine, QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name=?1 COLLATE NOCASE"));
             s.bind(1, table);
             if (s.step())
                 next = std::max<qint64>(next, sqlite3_column_int64(s.get(), 0) + 1);
@@ -327,7 +328,7 @@ struct Recordset::Impl {
         const qint64 id = predictedId();
         if (id > MaxRecordId)
             throw StoreError(IdLimitMessage(table));
-        Statement seq(db, QStringLiteral("SELECT name FROM sqlite_master WHERE name='sqlite_sequence'"));
+        Statement seq(engine, QStringLiteral("SELECT name FROM sqlite_master WHERE name='sqlite_sequence'"));
         if (seq.step()) {
             connection.execute(QStringLiteral("UPDATE sqlite_sequence SET seq=?1 WHERE name=?2 COLLATE NOCASE"),
                                {id, table});
@@ -418,11 +419,11 @@ Recordset::Recordset(CatalogueConnection &connection, const QString &sql) : d(st
         d->table = m.captured(2);
         const QString rest = m.captured(3);
         d->keysSql = QStringLiteral("SELECT %3, %1.rowid FROM %1 %2").arg(d->table, rest, cols);
-        d->rowStmt.prepare(d->db, QStringLiteral("SELECT %1 FROM %2 WHERE %2.rowid=?1").arg(cols, d->table));
+        d->rowStmt.prepare(d->engine, QStringLiteral("SELECT %1 FROM %2 WHERE %2.rowid=?1").arg(cols, d->table));
         d->readColumns(d->rowStmt);
 
         QHash<QString, QVariant> defaults;
-        Statement info(d->db, QStringLiteral("PRAGMA table_info(%1)").arg(d->table));
+        Statement info(d->engine, QStringLiteral("PRAGMA table_info(%1)").arg(d->table));
         while (info.step()) {
             const QString name = info.text(1).toLower();
             defaults.insert(name, parseDefault(info.value(4)));
@@ -642,10 +643,6 @@ bool Recordset::isUpdatable() const
 {
     return d->mode == Mode::Keyset;
 }
-bool Recordset::isAdding() const
-{
-    return d->adding;
-}
 int Recordset::fieldCount() const
 {
     return int(d->names.size());
@@ -730,28 +727,21 @@ void FillListFromQuery(CatalogueConnection &connection, const QString &sql, cons
     QString s = normalised(sql);
     if (bareTableName().match(s).hasMatch())
         s = QStringLiteral("SELECT * FROM ") + s;
-    if (!connection.isOpen())
-        throw StoreError(QStringLiteral("catalogo non aperto"));
-    Statement stmt(connection.handle(), s);
+    Query query(connection, s);
     int col = -1;
-    for (int i = 0; i < stmt.columnCount(); ++i)
-        if (QString::fromUtf8(sqlite3_column_name(stmt.get(), i)).compare(column, Qt::CaseInsensitive) == 0) {
+    for (int i = 0; i < query.columnCount(); ++i)
+        if (query.columnName(i).compare(column, Qt::CaseInsensitive) == 0) {
             col = i;
             break;
         }
     for (;;) {
         try {
-            if (!stmt.step())
+            if (!query.next())
                 break;
         } catch (const StoreError &) {
             break;
         }
-        if (col >= 0 && sqlite3_column_type(stmt.get(), col) != SQLITE_NULL)
-            list << stmt.text(col);
+        if (col >= 0 && !query.isNull(col))
+            list << query.text(col);
     }
-}
-
-void FillComboFromQuery(CatalogueConnection &connection, const QString &sql, const QString &column, QStringList &list)
-{
-    FillListFromQuery(connection, sql, column, list);
 }

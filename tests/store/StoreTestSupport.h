@@ -1,0 +1,77 @@
+#pragma once
+
+// What the store's tests share: another program on the same file, and a few
+// short ways to fill and read the catalogue.
+#include "TempCatalogue.h"
+#include "store/CatalogueConnection.h"
+#include "store/Recordset.h"
+
+#include <sqlite3.h>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+inline QByteArray fileHash(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+inline QStringList column(CatalogueConnection &db, const QString &sql)
+{
+    QStringList out;
+    FillListFromQuery(db, sql, QStringLiteral("Descrizione"), out);
+    return out;
+}
+
+inline void addDescriptors(CatalogueConnection &db, const QStringList &texts)
+{
+    for (const QString &t : texts)
+        db.execute(QStringLiteral("INSERT INTO Descrittori (Descrizione) VALUES (?1)"), {t});
+}
+
+// Another program on the same file: SQLite as any tool has it, nothing of ours registered.
+struct OtherProgram {
+    sqlite3 *db = nullptr;
+    explicit OtherProgram(const QString &path) { sqlite3_open(path.toUtf8().constData(), &db); }
+    ~OtherProgram() { sqlite3_close(db); }
+    QString run(const QString &sql)
+    {
+        char *error = nullptr;
+        QString firstValue;
+        sqlite3_exec(
+            db, sql.toUtf8().constData(),
+            [](void *out, int, char **values, char **) {
+                if (static_cast<QString *>(out)->isEmpty() && values[0])
+                    *static_cast<QString *>(out) = QString::fromUtf8(values[0]);
+                return 0;
+            },
+            &firstValue, &error);
+        if (error) {
+            const QString message = QString::fromUtf8(error);
+            sqlite3_free(error);
+            return QStringLiteral("error: ") + message;
+        }
+        return firstValue;
+    }
+};
+
+inline int openDescriptorsOf(const QString &path)
+{
+    // Descriptors this process holds on the file (the catalogue or its log).
+    int count = 0;
+    const QString target = QFileInfo(path).canonicalFilePath();
+    for (const QFileInfo &fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files)) {
+        const QString linked = fd.symLinkTarget();
+        if (!target.isEmpty() && linked.startsWith(target) && !linked.endsWith(QStringLiteral(".lock")))
+            ++count;
+    }
+    return count;
+}
+
+inline const QStringList kAccented
+    = {"Zeta", "Èrcole", "eroi", "Àrea", "arte", "école", "ÉCOLE normale", "Città", "città"};
