@@ -2,6 +2,7 @@
 
 #include "catalogue/CardKind.h"
 #include "catalogue/Punctuation.h"
+#include "interaction/ErrorBoundary.h"
 #include "interaction/VarGlobal.h"
 #include "search/ResultMoves.h"
 #include "store/Recordset.h"
@@ -142,8 +143,18 @@ void BRisQueryModel::MostraScheda()
     Recordset *rs = resultSet();
     if (!rs || rs->RecordCount() <= 0)
         return;
-    AggiornaScheda(m_vars.search.ResultTable);
-    m_txtAbstract = valueText(rs->field(QStringLiteral("Abstract")));
+    // A card another program deleted or changed after the search cannot be
+    // read: the user is told, its place in the list stays, and the next line
+    // chosen is shown as usual.
+    const bool shown = GuardUserAction(m_vars.prompt(), CardNotShown, [&] {
+        AggiornaScheda(m_vars.search.ResultTable);
+        m_txtAbstract = valueText(rs->field(QStringLiteral("Abstract")));
+    });
+    if (!shown) {
+        m_card = {};
+        m_txtScheda.clear();
+        m_txtAbstract.clear();
+    }
     m_lblInfo = PositionText(rs->AbsolutePosition(), rs->RecordCount());
     emit changed();
 }
@@ -173,7 +184,9 @@ void BRisQueryModel::cmdLast()
 
 void BRisQueryModel::move(ResultMove move)
 {
-    if (!MoveResult(resultSet(), move))
+    bool moved = false;
+    GuardUserAction(m_vars.prompt(), CardNotShown, [&] { moved = MoveResult(resultSet(), move); });
+    if (!moved)
         return;
     MostraScheda();
     emit lineMoved(currentLine());
@@ -184,8 +197,8 @@ void BRisQueryModel::chooseLine(int line)
     Recordset *rs = resultSet();
     if (!rs || line < 1 || line > rs->RecordCount())
         return;
-    MoveToPosition(*rs, line);
-    MostraScheda();
+    if (GuardUserAction(m_vars.prompt(), CardNotShown, [&] { MoveToPosition(*rs, line); }))
+        MostraScheda();
 }
 
 void BRisQueryModel::selectAll()
