@@ -10,9 +10,10 @@
 namespace {
 
 // The columns of the result list of one card type: headers, and the columns
-// whose values go under them (the id column last).
+// whose values go under them; the card's id, from the card kind table, goes
+// under the last heading.
 struct ListColumns {
-    QString table;
+    int kind;
     QStringList headers;
     QStringList columns;
 };
@@ -25,15 +26,15 @@ const QVector<ListColumns> &listColumns()
     static const QString shelf = QStringLiteral("Collocazione");
     static const QString record = QStringLiteral("Numero di record");
     static const QVector<ListColumns> kinds = {
-        {QStringLiteral("Libri"),
+        {1,
          {title, author, year, QStringLiteral("Editore"), shelf, record},
-         {"TitoloRic", "Resp", "AnnoPub", "Editore", "Collocazione", "IdLibro"}},
-        {QStringLiteral("Riviste"), {title, author, shelf, record}, {"TitoloRic", "Resp", "Collocazione", "IdRivista"}},
-        {QStringLiteral("Nbm"), {title, year, shelf, record}, {"TitoloRic", "AnnoPub", "Collocazione", "IdNbm"}},
+         {"TitoloRic", "Resp", "AnnoPub", "Editore", "Collocazione"}},
+        {2, {title, author, shelf, record}, {"TitoloRic", "Resp", "Collocazione"}},
+        {3, {title, year, shelf, record}, {"TitoloRic", "AnnoPub", "Collocazione"}},
         // The document type under its own heading (the responsibility would not match it).
-        {QStringLiteral("LettGrigia"),
+        {4,
          {title, QStringLiteral("Tipo di documento"), year, shelf, record},
-         {"TitoloPrin", "TipoDoc", "AnnoPub", "Collocazione", "IdLettGrigia"}},
+         {"TitoloPrin", "TipoDoc", "AnnoPub", "Collocazione"}},
     };
     return kinds;
 }
@@ -80,22 +81,21 @@ void BRisQueryModel::open()
 
 void BRisQueryModel::MostraQueryListView()
 {
-    const QString table = m_vars.search.ResultTable;
-    for (int k = 0; k < listColumns().size(); ++k)
-        if (listColumns()[k].table.compare(table, Qt::CaseInsensitive) == 0)
-            fillList(k);
+    if (const CardKindInfo *kind = CardKindOfTable(m_vars.search.ResultTable))
+        fillList(kind->kind);
 }
 
 void BRisQueryModel::fillList(int kind)
 {
-    const ListColumns &layout = listColumns()[kind];
+    // The layouts are in the order of the kinds.
+    const ListColumns &layout = listColumns()[kind - 1];
     m_list.clear();
     Recordset *rs = resultSet();
     if (!rs)
         return;
+    const CardKindInfo &card = CardKindOf(layout.kind);
     QStringList columns = layout.columns;
-    if (joinedResult())
-        columns.last() = layout.table + QLatin1Char('.') + columns.last();
+    columns << (joinedResult() ? card.table + QLatin1Char('.') + card.idColumn : card.idColumn);
     const int n = int(columns.size());
     QVector<QString> cells;
     cells.reserve(qsizetype(rs->RecordCount()) * n);
