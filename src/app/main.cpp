@@ -1,3 +1,4 @@
+#include "app/LorvaneApplication.h"
 #include "app/MainAssembly.h"
 #include "interaction/UserPrompt.h"
 #include "interaction/VarGlobal.h"
@@ -7,7 +8,6 @@
 #include "shell/widgets/Xprincipale.h"
 #include "store/CatalogueConnection.h"
 
-#include <QApplication>
 #include <QIcon>
 #include <QLocale>
 #include <QTranslator>
@@ -15,7 +15,7 @@
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    LorvaneApplication app(argc, argv);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/shell/Libri.png")));
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     QTranslator qtItalian;
@@ -26,6 +26,7 @@ int main(int argc, char *argv[])
     CatalogueConnection connection;
     MessageBoxPrompt prompt;
     VarGlobal g(connection, prompt);
+    app.setPrompt(&prompt);
 
     const QString refusal = OpenCatalogue(g, programFolder);
     if (!refusal.isEmpty()) {

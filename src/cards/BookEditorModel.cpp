@@ -4,7 +4,7 @@ namespace {
 
 CardMember makeBookMember()
 {
-    CardMember m = CardMember::ofKind(1, QStringLiteral("BLibri"), QStringLiteral("IDLibro"));
+    CardMember m = CardMember::ofKind(1, QStringLiteral("BLibri"), CardKindOf(1).idColumn);
     m.titleColumn = QStringLiteral("Titolo");
     m.headerCaption = QStringLiteral("Scheda Libri");
     m.headerColor = qRgb(0xC0, 0xFF, 0xC0);

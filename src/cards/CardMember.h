@@ -76,7 +76,7 @@ struct CardMember {
     int kind = 0;                // OpenCardKind value
     QString window;              // "BLibri"
     QString table;               // "Libri"
-    QString idColumn;            // "IDLibro", as the re-pointing statement spells it
+    QString idColumn;            // "IdLibro", from the card kind table
     QString linkOwnerColumn;     // "IdLibro", the card's column in its link tables
     QString descriptorLinks;     // "Libri_Descrittori"
     QString thesaurusLinks;      // "Libri_Thesaurus"

@@ -4,7 +4,7 @@ namespace {
 
 CardMember makeJournalMember()
 {
-    CardMember m = CardMember::ofKind(2, QStringLiteral("BRiviste"), QStringLiteral("IDRivista"));
+    CardMember m = CardMember::ofKind(2, QStringLiteral("BRiviste"), CardKindOf(2).idColumn);
     m.titleColumn = QStringLiteral("Titolo");
     m.headerCaption = QStringLiteral("Scheda Riviste");
     m.headerColor = qRgb(0xFF, 0xE0, 0xC0);

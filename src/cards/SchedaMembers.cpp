@@ -36,7 +36,7 @@ void addIndexingFields(CardMember &m, const QString &subjectCaption)
 
 CardMember makeNbmMember()
 {
-    CardMember m = schedaMember(3, QStringLiteral("BNbm"), QStringLiteral("IDNbm"),
+    CardMember m = schedaMember(3, QStringLiteral("BNbm"), CardKindOf(3).idColumn,
                                 QStringLiteral("Scheda Non-book Materials"), qRgb(0xFF, 0xFF, 0xC0));
     m.titleColumn = QStringLiteral("Titolo");
     // Only the year is limited among the descriptive fields.
@@ -62,7 +62,7 @@ CardMember makeNbmMember()
 
 CardMember makeLettGrigiaMember()
 {
-    CardMember m = schedaMember(4, QStringLiteral("BLettGrigia"), QStringLiteral("IDLettGrigia"),
+    CardMember m = schedaMember(4, QStringLiteral("BLettGrigia"), CardKindOf(4).idColumn,
                                 QStringLiteral("Scheda Letteratura Grigia"), qRgb(0xC0, 0xFF, 0xFF));
     m.titleColumn = QStringLiteral("TitoloPrin");
     m.addField(QStringLiteral("TitoloPrin"), QStringLiteral("Titolo"), 250, 1);
@@ -72,12 +72,7 @@ CardMember makeLettGrigiaMember()
     m.addField(QStringLiteral("Edizione"), QStringLiteral("Edizione"), 250, 1);
     // The code letter is part of the text stored.
     m.addField(QStringLiteral("TipoDoc"), QStringLiteral("Tipo di documento"), NoTypingLimit, 1, CardControl::DropDown,
-               {QStringLiteral("T. Traduzione"), QStringLiteral("K. Atti di congresso o altri tipi di riunioni"),
-                QStringLiteral("N. Dati numerici"), QStringLiteral("U. Tesi o dissertazione accademica"),
-                QStringLiteral("V. Descrizione di un programma per elaboratori elettronici"),
-                QStringLiteral("W. Descrizione e definizione di uno standard"),
-                QStringLiteral("Y. Rapporto di avanzamento (report progress)"), QStringLiteral("Z. Bibliografia")},
-               false);
+               GreyLiteratureDocumentTypes(), false);
     m.addField(QStringLiteral("Editore"), QStringLiteral("Editore"), 250, 1);
     m.addField(QStringLiteral("LuogoPub"), QStringLiteral("Luogo di pubblicazione"), 250, 1);
     m.addField(QStringLiteral("AnnoPub"), QStringLiteral("Anno di pubblicazione"), 50, 1);

@@ -24,7 +24,7 @@ SubRecordKind makeChapterKind()
 {
     SubRecordKind k;
     k.tables = *CardKindOf(1).subRecords;
-    k.cardColumn = QStringLiteral("IDLibro");
+    k.cardColumn = CardKindOf(1).idColumn;
     k.headingColumn = QStringLiteral("Intestazione");
     k.listControl = QStringLiteral("listcapitoli");
     k.listHeader = QStringLiteral("Capitoli");
@@ -62,7 +62,7 @@ SubRecordKind makeArticleKind()
 {
     SubRecordKind k;
     k.tables = *CardKindOf(2).subRecords;
-    k.cardColumn = QStringLiteral("IDRivista");
+    k.cardColumn = CardKindOf(2).idColumn;
     k.headingColumn = QStringLiteral("Intestazione");
     k.listControl = QStringLiteral("listarticoli");
     k.listHeader = QStringLiteral("Articoli");

@@ -14,7 +14,7 @@ class CatalogueConnection;
 // context menu, the modal dialog and the rules of the card's transaction.
 struct SubRecordKind {
     SubRecordDescription tables;  // Capitoli, IdCapitoli, Libri_Capitoli, Capitoli_DescrMinori
-    QString cardColumn;           // the card's column in the link table: "IDLibro"
+    QString cardColumn;           // the card's column in the link table: "IdLibro"
     QString headingColumn;        // "Intestazione", the text the list shows
 
     // The list on the card.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <optional>
 
@@ -43,6 +44,22 @@ inline const std::array<CardKindInfo, 4> &CardKinds()
          "Lett. Grigia", 10, 11, std::nullopt},
     }};
     return kinds;
+}
+
+// The document types of grey literature, in list order: the entries of the
+// card's "Tipo di documento" drop-down and of the query dialog's cmbTipoDoc. The
+// code letter is part of the text stored in TipoDoc.
+inline const QStringList &GreyLiteratureDocumentTypes()
+{
+    static const QStringList types{"T. Traduzione",
+                                   "K. Atti di congresso o altri tipi di riunioni",
+                                   "N. Dati numerici",
+                                   "U. Tesi o dissertazione accademica",
+                                   "V. Descrizione di un programma per elaboratori elettronici",
+                                   "W. Descrizione e definizione di uno standard",
+                                   "Y. Rapporto di avanzamento (report progress)",
+                                   "Z. Bibliografia"};
+    return types;
 }
 
 // The kind whose card table is table (any letter case); nullptr for any other table.

@@ -2,13 +2,12 @@
 
 #include "catalogue/CardKind.h"
 #include "catalogue/Punctuation.h"
-#include "interaction/StoreNotice.h"
+#include "interaction/ErrorBoundary.h"
 #include "interaction/UserPrompt.h"
 #include "interaction/VarGlobal.h"
 #include "search/BRisQueryModel.h"
 #include "search/ResultMoves.h"
 #include "store/Recordset.h"
-#include "store/StoreError.h"
 
 BRisQueryCapModel::BRisQueryCapModel(VarGlobal &vars, QObject *parent) : QObject(parent), m_vars(vars)
 {
@@ -36,18 +35,18 @@ bool BRisQueryCapModel::open()
         return false;
     const CardKindInfo &kind = *CardKindOfTable(s.ResultTable);
     const QString idColumn = kind.idColumn;
-    // The id goes into the statement as the number the program read, never as text.
-    const qlonglong id
-        = rs->field(s.ResultIsJoined() ? kind.table + QLatin1Char('.') + idColumn : idColumn).toLongLong();
-    const QString sql = QStringLiteral("SELECT * FROM %1,%2 WHERE %2.%3=%1.%3 AND %1.%4=%5")
-                            .arg(sub->linkTable, sub->table, sub->idColumn, idColumn)
-                            .arg(id);
     m_caption = sub->table;
-    try {
-        s.SubRecordSet = OpenRecordset(m_vars.connection(), sql);
-    } catch (const StoreError &e) {
-        // The results window stays as it was; the user learns why nothing opened.
-        NoticeStoreError(m_vars.prompt(), m_caption, e);
+    // The results window stays as it was when they cannot be read (the card
+    // itself may have been deleted meanwhile); the user learns why nothing opened.
+    if (!GuardUserAction(m_vars.prompt(), m_caption, [&] {
+            // The id goes into the statement as the number the program read, never as text.
+            const qlonglong id
+                = rs->field(s.ResultIsJoined() ? kind.table + QLatin1Char('.') + idColumn : idColumn).toLongLong();
+            const QString sql = QStringLiteral("SELECT * FROM %1,%2 WHERE %2.%3=%1.%3 AND %1.%4=%5")
+                                    .arg(sub->linkTable, sub->table, sub->idColumn, idColumn)
+                                    .arg(id);
+            s.SubRecordSet = OpenRecordset(m_vars.connection(), sql);
+        })) {
         close();
         return false;
     }
@@ -96,9 +95,16 @@ void BRisQueryCapModel::MostraCapArt()
     const SubRecordDescription *sub = subRecords();
     if (!rs || !sub || rs->RecordCount() <= 0)
         return;
-    show(sub->table);
-    const QVariant abstract = rs->field(QStringLiteral("Abstract"));
-    m_txtAbstract = abstract.isNull() ? QString() : abstract.toString();
+    // One deleted by another program meanwhile is told, and the others still shown.
+    const bool shown = GuardUserAction(m_vars.prompt(), BRisQueryModel::CardNotShown, [&] {
+        show(sub->table);
+        const QVariant abstract = rs->field(QStringLiteral("Abstract"));
+        m_txtAbstract = abstract.isNull() ? QString() : abstract.toString();
+    });
+    if (!shown) {
+        m_txtCapArt.clear();
+        m_txtAbstract.clear();
+    }
     m_lblInfo = PositionText(rs->AbsolutePosition(), rs->RecordCount());
     emit changed();
 }
@@ -138,7 +144,9 @@ void BRisQueryCapModel::cmdLast()
 
 void BRisQueryCapModel::move(ResultMove move)
 {
-    if (MoveResult(subRecordSet(), move))
+    bool moved = false;
+    GuardUserAction(m_vars.prompt(), BRisQueryModel::CardNotShown, [&] { moved = MoveResult(subRecordSet(), move); });
+    if (moved)
         MostraCapArt();
 }
 

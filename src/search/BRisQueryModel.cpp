@@ -2,6 +2,7 @@
 
 #include "catalogue/CardKind.h"
 #include "catalogue/Punctuation.h"
+#include "interaction/ErrorBoundary.h"
 #include "interaction/VarGlobal.h"
 #include "search/ResultMoves.h"
 #include "store/Recordset.h"
@@ -9,9 +10,10 @@
 namespace {
 
 // The columns of the result list of one card type: headers, and the columns
-// whose values go under them (the id column last).
+// whose values go under them; the card's id, from the card kind table, goes
+// under the last heading.
 struct ListColumns {
-    QString table;
+    int kind;
     QStringList headers;
     QStringList columns;
 };
@@ -24,15 +26,15 @@ const QVector<ListColumns> &listColumns()
     static const QString shelf = QStringLiteral("Collocazione");
     static const QString record = QStringLiteral("Numero di record");
     static const QVector<ListColumns> kinds = {
-        {QStringLiteral("Libri"),
+        {1,
          {title, author, year, QStringLiteral("Editore"), shelf, record},
-         {"TitoloRic", "Resp", "AnnoPub", "Editore", "Collocazione", "IdLibro"}},
-        {QStringLiteral("Riviste"), {title, author, shelf, record}, {"TitoloRic", "Resp", "Collocazione", "IdRivista"}},
-        {QStringLiteral("Nbm"), {title, year, shelf, record}, {"TitoloRic", "AnnoPub", "Collocazione", "IdNbm"}},
+         {"TitoloRic", "Resp", "AnnoPub", "Editore", "Collocazione"}},
+        {2, {title, author, shelf, record}, {"TitoloRic", "Resp", "Collocazione"}},
+        {3, {title, year, shelf, record}, {"TitoloRic", "AnnoPub", "Collocazione"}},
         // The document type under its own heading (the responsibility would not match it).
-        {QStringLiteral("LettGrigia"),
+        {4,
          {title, QStringLiteral("Tipo di documento"), year, shelf, record},
-         {"TitoloPrin", "TipoDoc", "AnnoPub", "Collocazione", "IdLettGrigia"}},
+         {"TitoloPrin", "TipoDoc", "AnnoPub", "Collocazione"}},
     };
     return kinds;
 }
@@ -79,22 +81,21 @@ void BRisQueryModel::open()
 
 void BRisQueryModel::MostraQueryListView()
 {
-    const QString table = m_vars.search.ResultTable;
-    for (int k = 0; k < listColumns().size(); ++k)
-        if (listColumns()[k].table.compare(table, Qt::CaseInsensitive) == 0)
-            fillList(k);
+    if (const CardKindInfo *kind = CardKindOfTable(m_vars.search.ResultTable))
+        fillList(kind->kind);
 }
 
 void BRisQueryModel::fillList(int kind)
 {
-    const ListColumns &layout = listColumns()[kind];
+    // The layouts are in the order of the kinds.
+    const ListColumns &layout = listColumns()[kind - 1];
     m_list.clear();
     Recordset *rs = resultSet();
     if (!rs)
         return;
+    const CardKindInfo &card = CardKindOf(layout.kind);
     QStringList columns = layout.columns;
-    if (joinedResult())
-        columns.last() = layout.table + QLatin1Char('.') + columns.last();
+    columns << (joinedResult() ? card.table + QLatin1Char('.') + card.idColumn : card.idColumn);
     const int n = int(columns.size());
     QVector<QString> cells;
     cells.reserve(qsizetype(rs->RecordCount()) * n);
@@ -142,8 +143,18 @@ void BRisQueryModel::MostraScheda()
     Recordset *rs = resultSet();
     if (!rs || rs->RecordCount() <= 0)
         return;
-    AggiornaScheda(m_vars.search.ResultTable);
-    m_txtAbstract = valueText(rs->field(QStringLiteral("Abstract")));
+    // A card another program deleted or changed after the search cannot be
+    // read: the user is told, its place in the list stays, and the next line
+    // chosen is shown as usual.
+    const bool shown = GuardUserAction(m_vars.prompt(), CardNotShown, [&] {
+        AggiornaScheda(m_vars.search.ResultTable);
+        m_txtAbstract = valueText(rs->field(QStringLiteral("Abstract")));
+    });
+    if (!shown) {
+        m_card = {};
+        m_txtScheda.clear();
+        m_txtAbstract.clear();
+    }
     m_lblInfo = PositionText(rs->AbsolutePosition(), rs->RecordCount());
     emit changed();
 }
@@ -173,7 +184,9 @@ void BRisQueryModel::cmdLast()
 
 void BRisQueryModel::move(ResultMove move)
 {
-    if (!MoveResult(resultSet(), move))
+    bool moved = false;
+    GuardUserAction(m_vars.prompt(), CardNotShown, [&] { moved = MoveResult(resultSet(), move); });
+    if (!moved)
         return;
     MostraScheda();
     emit lineMoved(currentLine());
@@ -184,8 +197,8 @@ void BRisQueryModel::chooseLine(int line)
     Recordset *rs = resultSet();
     if (!rs || line < 1 || line > rs->RecordCount())
         return;
-    MoveToPosition(*rs, line);
-    MostraScheda();
+    if (GuardUserAction(m_vars.prompt(), CardNotShown, [&] { MoveToPosition(*rs, line); }))
+        MostraScheda();
 }
 
 void BRisQueryModel::selectAll()

@@ -21,6 +21,9 @@ class BRisQueryModel : public QObject {
 public:
     explicit BRisQueryModel(VarGlobal &vars, QObject *parent = nullptr);
 
+    // What the user is told when the chosen card cannot be read.
+    static inline const QString CardNotShown = QStringLiteral("Impossibile mostrare la scheda.");
+
     // Window heights in twips, the abstract hidden or shown.
     static constexpr int HeightWithoutAbstract = 5745;
     static constexpr int HeightWithAbstract = 7605;

@@ -2,13 +2,13 @@
 
 #include "catalogue/CardKind.h"
 #include "catalogue/ClassificationFilter.h"
+#include "interaction/ErrorBoundary.h"
 #include "interaction/SearchState.h"
 #include "interaction/UserPrompt.h"
 #include "interaction/VarGlobal.h"
 #include "search/ResultsPresenter.h"
 #include "search/SearchSql.h"
 #include "store/Recordset.h"
-#include "store/StoreError.h"
 
 namespace {
 
@@ -223,7 +223,9 @@ void BcercaModel::cerca()
         return;
     }
     s.ResultTable = k->table;
-    openAndPresent(SearchText(*k));
+    // The scope's subtree is read while the text is built: a refusal there is told like one of the search.
+    GuardUserAction(m_g.prompt(), SearchFailed, [&] { openAndPresent(SearchText(*k)); });
+    closeResult();
 }
 
 void BcercaModel::Stampa()
@@ -239,7 +241,8 @@ void BcercaModel::Stampa()
     }
     s.ResultTable = k->table;
     s.CatalogueInfo = lblClassStampa() + QStringLiteral(" ORDINA PER ") + m_order;
-    openAndPresent(WholeCatalogueText());
+    GuardUserAction(m_g.prompt(), SearchFailed, [&] { openAndPresent(WholeCatalogueText()); });
+    closeResult();
 }
 
 QString BcercaModel::WholeCatalogueText() const
@@ -251,17 +254,18 @@ QString BcercaModel::WholeCatalogueText() const
 void BcercaModel::openAndPresent(const QString &sql)
 {
     SearchState &s = m_g.search;
-    try {
-        s.ResultSet = OpenRecordset(m_g.connection(), sql);
-        if (s.ResultSet->RecordCount() <= 0) {
-            m_g.prompt().notice(kNothingFound, Titles::App, UserPrompt::Icon::None);
-        } else {
-            s.ResultSet->MoveFirst();
-            m_presenter.showResults();
-        }
-    } catch (const StoreError &e) {
-        m_g.prompt().notice(e.message(), Titles::App, UserPrompt::Icon::Critical);
+    s.ResultSet = OpenRecordset(m_g.connection(), sql);
+    if (s.ResultSet->RecordCount() <= 0) {
+        m_g.prompt().notice(kNothingFound, Titles::App, UserPrompt::Icon::None);
+        return;
     }
+    s.ResultSet->MoveFirst();
+    m_presenter.showResults();
+}
+
+void BcercaModel::closeResult()
+{
+    SearchState &s = m_g.search;
     if (s.ResultSet) {
         s.ResultSet->Close();
         s.ResultSet.reset();

@@ -20,6 +20,9 @@ struct SearchConditions;
 class BcercaModel : public QObject {
     Q_OBJECT
 public:
+    // What the user is told when the catalogue refuses a search or a whole-catalogue load.
+    static inline const QString SearchFailed = QStringLiteral("Impossibile eseguire la ricerca.");
+
     BcercaModel(VarGlobal &g, ResultsPresenter &presenter, QObject *parent = nullptr);
     ~BcercaModel() override;
 
@@ -73,6 +76,7 @@ signals:
 private:
     QString scopeCondition() const;
     void openAndPresent(const QString &sql);
+    void closeResult();
     SearchConditions conditions() const;
 
     VarGlobal &m_g;

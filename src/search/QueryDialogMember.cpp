@@ -35,7 +35,6 @@ QueryDialogMember makeBooks()
                    {"Collocazione", "Collocazione", true},
                    {"Soggetto", "Soggetto"},
                    {"CDD/CDU", "Cdd"}};
-    m.recordNumberColumn = QStringLiteral("IDLibro");
     m.orderEntries = {"Titolo", "Autore",       "Edizione", "Editore", "Anno di pubblicazione", "Serie", "ISBN",
                       "Note",   "Collocazione", "Soggetto", "CDD/CDU", "Numero di record"};
     m.orderWord = QStringLiteral(" ORDER BY ");
@@ -59,7 +58,6 @@ QueryDialogMember makeJournals()
                    {"Collocazione", "Collocazione", true},
                    {"Soggetto", "Soggetto"},
                    {"CDD/CDU", "Cdd"}};
-    m.recordNumberColumn = QStringLiteral("IDRivista");
     m.orderEntries = {"Titolo", "Autore", "ISSN", "Note", "Collocazione", "Soggetto", "CDD/CDU", "Numero di record"};
     m.orderWord = QStringLiteral(" ORDINA PER ");
     m.equalsWord = QStringLiteral("=");
@@ -83,7 +81,6 @@ QueryDialogMember makeNonBook()
                    {"Collocazione", "Collocazione", true},
                    {"Soggetto", "Soggetto"},
                    {"Cdd/Cdu", "Cdd"}};
-    m.recordNumberColumn = QStringLiteral("IDNbm");
     m.orderEntries
         = {"Titolo",       "Autore/Regista", "Edizione", "Anno di pubblicazione", "Editore/Produttore", "Serie",
            "Collocazione", "Soggetto",       "Cdd/Cdu",  "Numero di record"};
@@ -109,7 +106,6 @@ QueryDialogMember makeGreyLiterature()
                    {"Collocazione", "Collocazione", true},
                    {"Soggetto", "Soggetto"},
                    {"CDD/CDU", "Cdd"}};
-    m.recordNumberColumn = QStringLiteral("IDLettGrigia");
     m.orderEntries = {"Titolo", "Autore",       "Edizione", "Tipo di documento", "Anno di pubblicazione",
                       "Note",   "Collocazione", "Soggetto", "CDD/CDU",           "Numero di record"};
     m.orderWord = QStringLiteral(" ORDINA PER ");
@@ -140,16 +136,4 @@ QString RespColumn(const QString &text)
         = {"Resp", "AutorePers", "AutoreEnte", "Coautore", "Curatore", "Commentatore", "Traduttore"};
     const int i = RespEntries().indexOf(text);
     return i < 0 ? columns.first() : columns.at(i);
-}
-
-QStringList TipoDocEntries()
-{
-    return {"T. Traduzione",
-            "K. Atti di congresso o altri tipi di riunioni",
-            "N. Dati numerici",
-            "U. Tesi o dissertazione accademica",
-            "V. Descrizione di un programma per elaboratori elettronici",
-            "W. Descrizione e definizione di uno standard",
-            "Y. Rapporto di avanzamento (report progress)",
-            "Z. Bibliografia"};
 }

@@ -20,10 +20,9 @@ struct QueryDialogMember {
     QString window;
     QString caption;
     QVector<QueryRow> plainRows;
-    QString recordNumberColumn;  // "IDLibro", as the record-number condition spells it
-    QStringList orderEntries;    // entry n orders by plain row n's column, the last by the id column
-    QString orderWord;           // " ORDER BY " or " ORDINA PER " in the description
-    QString equalsWord;          // "=" or " = " between caption and text in the description
+    QStringList orderEntries;  // entry n orders by plain row n's column, the last by the id column
+    QString orderWord;         // " ORDER BY " or " ORDINA PER " in the description
+    QString equalsWord;        // "=" or " = " between caption and text in the description
     QString incompleteMessage;
     QString operatorsHeading;
     int respRow = -1;     // row whose column cmbResp chooses (QLibri)
@@ -52,4 +51,3 @@ inline const QString InvalidRecordNumber = QStringLiteral("Numero di record non 
 // The responsibility columns cmbResp offers, and the column of one of its texts.
 QStringList RespEntries();
 QString RespColumn(const QString &text);
-QStringList TipoDocEntries();

@@ -181,7 +181,7 @@ bool QueryDialogModel::OK()
 void QueryDialogModel::writeRecordNumberQuery(qint32 id, const QString &typed)
 {
     m_state.QueryDescription = QueryTexts::RecordNumber + QLatin1Char('=') + quoted(typed);
-    m_state.QueryWhere = m_member.recordNumberColumn + QLatin1Char('=') + QString::number(id);
+    m_state.QueryWhere = CardKindOf(m_member.kind).idColumn + QLatin1Char('=') + QString::number(id);
     m_state.QueryUsesDescriptor = false;
     m_state.QueryUsesThesaurus = false;
     m_state.QueryDescriptorText.clear();

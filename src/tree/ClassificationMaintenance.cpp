@@ -2,13 +2,12 @@
 
 #include "catalogue/ClassificationFilter.h"
 #include "catalogue/DeleteClassificationCards.h"
-#include "interaction/UserPrompt.h"
+#include "interaction/ErrorBoundary.h"
 #include "interaction/VarGlobal.h"
 #include "store/CatalogueConnection.h"
 #include "store/Recordset.h"
 #include "store/Schema.h"
 #include "store/SqlLiteral.h"
-#include "store/StoreError.h"
 #include "store/Values.h"
 #include "tree/ClassificationTreeModel.h"
 
@@ -55,14 +54,15 @@ QModelIndex ClassificationMaintenance::InsertClassification(const QModelIndex &p
     }
     CatalogueConnection &db = m_vars.connection();
     const QPersistentModelIndex parent(parentNode);
-    try {
+    QModelIndex added;
+    GuardUserAction(prompt, InsertFailed, [&] {
         if (db.queryValue(QStringLiteral("SELECT count(*) FROM Classificazione WHERE ")
                               + KeyedEquals(QStringLiteral("Descrizione")),
                           {name})
                 .toInt()
             > 0) {
             prompt.notice(AlreadyPresent, Titles::App, UserPrompt::Icon::None);
-            return {};
+            return;
         }
         auto rs = OpenRecordset(db, QStringLiteral("Classificazione"));
         rs->AddNew();
@@ -73,13 +73,10 @@ QModelIndex ClassificationMaintenance::InsertClassification(const QModelIndex &p
         // Stored before the tree shows it, so a refused row leaves no node behind.
         rs->Update();
         const QString parentKey = m_tree.key(parent);
-        const QModelIndex added = m_tree.AddClassificationNode(parentKey, id, name);
+        added = m_tree.AddClassificationNode(parentKey, id, name);
         m_tree.AddCardTypeNodes(m_tree.key(added), id);
-        return added;
-    } catch (const StoreError &e) {
-        prompt.notice(e.message(), Titles::App, UserPrompt::Icon::Critical);
-        return {};
-    }
+    });
+    return added;
 }
 
 bool ClassificationMaintenance::RenameClassification(const QModelIndex &node, const QString &newText)
@@ -92,14 +89,13 @@ bool ClassificationMaintenance::RenameClassification(const QModelIndex &node, co
     UserPrompt &prompt = m_vars.prompt();
     if (!prompt.question(RenameQuestion(oldText, newText), Titles::Info, UserPrompt::Icon::Information))
         return false;
-    try {
+    const bool stored = GuardUserAction(prompt, RenameFailed, [&] {
         OpenRecordset(m_vars.connection(), QStringLiteral("UPDATE Classificazione SET Descrizione=") + SqlText(newText)
                                                + QStringLiteral(" WHERE IDClassificazione = ")
                                                + QString::number(m_tree.classificationId(node)));
-    } catch (const StoreError &e) {
-        prompt.notice(e.message(), Titles::App, UserPrompt::Icon::Critical);
+    });
+    if (!stored)
         return false;
-    }
     m_tree.SetNodeText(node, newText);
     return true;
 }
@@ -117,7 +113,7 @@ bool ClassificationMaintenance::DeleteClassification(const QModelIndex &node)
     const QPersistentModelIndex target(node);
     const qint32 id = m_tree.classificationId(target);
     CatalogueConnection &db = m_vars.connection();
-    try {
+    const bool deleted = GuardUserAction(prompt, DeleteFailed, [&] {
         // All or nothing: a cascade cut short would leave cards whose
         // classification no longer exists, out of reach of every window.
         Transaction t(db);
@@ -125,10 +121,9 @@ bool ClassificationMaintenance::DeleteClassification(const QModelIndex &node)
         db.execute(QStringLiteral("DELETE FROM Classificazione WHERE ")
                    + ClassificationSubtreeFilter(db, QString(), id, QString()));
         t.commit();
-    } catch (const StoreError &e) {
-        prompt.notice(DeleteFailed + QLatin1Char('\r') + e.message(), Titles::App, UserPrompt::Icon::Critical);
+    });
+    if (!deleted)
         return false;
-    }
     m_tree.RemoveNode(target);
     if (m_tree.nodeCount() <= 1) {
         m_vars.commands().setDeleteMenuEnabled(false);

@@ -14,6 +14,9 @@ class ClassificationMaintenance : public QObject {
 public:
     static inline const QString InvalidName = QStringLiteral("Nome classificazione non valido!");
     static inline const QString AlreadyPresent = QStringLiteral("Classificazione già presente!");
+    // What could not be done, told before the catalogue's reason.
+    static inline const QString InsertFailed = QStringLiteral("Impossibile inserire la classificazione");
+    static inline const QString RenameFailed = QStringLiteral("Impossibile rinominare la classificazione");
     static inline const QString DeleteFailed = QStringLiteral("Impossibile eliminare la classificazione");
     static inline const QString SecondDeleteQuestion = QStringLiteral("Si è proprio sicuri?");
     static QString RenameQuestion(const QString &oldText, const QString &newText);

@@ -1,7 +1,7 @@
 #include "tree/FindCardModel.h"
 
 #include "catalogue/CardKind.h"
-#include "interaction/StoreNotice.h"
+#include "interaction/ErrorBoundary.h"
 #include "interaction/VarGlobal.h"
 #include "store/CatalogueConnection.h"
 #include "tree/XtreeModel.h"
@@ -72,6 +72,13 @@ void FindCardModel::editorOpenedOrClosed(bool treeEnabled)
 
 bool FindCardModel::Trova()
 {
+    bool shown = false;
+    GuardUserAction(m_vars.prompt(), CannotFind, [this, &shown] { shown = find(); });
+    return shown;
+}
+
+bool FindCardModel::find()
+{
     if (!m_loaded || !findEnabled())
         return false;
     UserPrompt &prompt = m_vars.prompt();
@@ -93,14 +100,8 @@ bool FindCardModel::Trova()
         prompt.notice(InvalidNumber, Titles::App, UserPrompt::Icon::None);
         return false;
     }
-    QVariant classification;
-    try {
-        classification = m_vars.connection().queryValue(
-            QStringLiteral("SELECT IdClassificazione FROM %1 WHERE %2=?1").arg(kind.table, kind.idColumn), {id});
-    } catch (const StoreError &e) {
-        NoticeStoreError(prompt, QStringLiteral("Impossibile cercare la scheda."), e);
-        return false;
-    }
+    const QVariant classification = m_vars.connection().queryValue(
+        QStringLiteral("SELECT IdClassificazione FROM %1 WHERE %2=?1").arg(kind.table, kind.idColumn), {id});
     if (!classification.isValid()) {
         prompt.notice(NotFound, Titles::App, UserPrompt::Icon::None);
         return false;

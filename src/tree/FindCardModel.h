@@ -30,6 +30,7 @@ public:
     static inline const QString NotFound = QStringLiteral("Scheda non trovata!");
     static inline const QString NoClassification = QStringLiteral("Errore: classificazione non trovata!");
     static inline const QString MissingType = QStringLiteral("Specificare il tipo di scheda!");
+    static inline const QString CannotFind = QStringLiteral("Impossibile cercare la scheda.");
 
     FindCardModel(VarGlobal &vars, XtreeModel &tree, CardEditorAccess &editors, QObject *parent = nullptr);
     ~FindCardModel() override;
@@ -62,6 +63,7 @@ signals:
     void unloaded();
 
 private:
+    bool find();
     void editorOpenedOrClosed(bool treeEnabled);
     void setSearchButtons(bool enabled);
 

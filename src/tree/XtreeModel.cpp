@@ -1,7 +1,7 @@
 #include "tree/XtreeModel.h"
 
 #include "catalogue/CardKind.h"
-#include "interaction/StoreNotice.h"
+#include "interaction/ErrorBoundary.h"
 #include "interaction/VarGlobal.h"
 #include "store/Recordset.h"
 
@@ -22,11 +22,8 @@ void XtreeModel::Load()
 {
     m_vars.CurrentClassificationId = QStringLiteral("-1");
     // A catalogue that cannot be read leaves the root alone, and the program running.
-    try {
-        m_tree.LoadClassificationTree();
-    } catch (const StoreError &e) {
-        NoticeStoreError(m_vars.prompt(), QStringLiteral("Impossibile leggere le classificazioni del catalogo."), e);
-    }
+    GuardUserAction(m_vars.prompt(), QStringLiteral("Impossibile leggere le classificazioni del catalogo."),
+                    [this] { m_tree.LoadClassificationTree(); });
     if (m_tree.nodeCount() <= 1)
         setDeleteCommands(false);
     selectNode(m_tree.rootIndex());
@@ -78,13 +75,9 @@ void XtreeModel::LeftButtonReleased()
         return;
     const NodeKind k = m_tree.kind(m_selected);
     m_vars.commands().setButtonEnabled(MainCommands::EliminaClassificazione, k != NodeKind::Root);
-    if (k == NodeKind::Root) {
-        try {
-            m_vars.setStatusLabel(CatalogueCounts());
-        } catch (const StoreError &e) {
-            NoticeStoreError(m_vars.prompt(), QStringLiteral("Impossibile contare le schede del catalogo."), e);
-        }
-    }
+    if (k == NodeKind::Root)
+        GuardUserAction(m_vars.prompt(), QStringLiteral("Impossibile contare le schede del catalogo."),
+                        [this] { m_vars.setStatusLabel(CatalogueCounts()); });
     if (!m_vars.SearchWindowOpen)
         return;
     // The kind of node decides, not its text: a classification that happens to

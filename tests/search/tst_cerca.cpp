@@ -31,6 +31,7 @@ private slots:
     void largeLinkTableListsEachCardOnce();
     void nothingFoundShowsMessageAndClosesResult();
     void invalidCardTypeRunsNothing();
+    void engineErrorIsReportedNotThrown_data();
     void engineErrorIsReportedNotThrown();
     void subtreeOfAnySize();
     void wholeCatalogue_data();
@@ -230,13 +231,39 @@ void TestCerca::invalidCardTypeRunsNothing()
     QCOMPARE(f.model.Cerca()->member().window, QStringLiteral("QLettGrigia"));
 }
 
+void TestCerca::engineErrorIsReportedNotThrown_data()
+{
+    QTest::addColumn<bool>("wholeCatalogue");
+    QTest::addColumn<int>("scope");
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("search: a column the catalogue lacks") << false << 0 << "Inesistente LIKE '%x%'"
+                                                          << "no such column: Inesistente";
+    // The scope's subtree is read while the statement is built, before it runs.
+    QTest::newRow("search: the classifications cannot be read") << false << 1 << "TitoloRic LIKE '%storia%'"
+                                                                << "no such table: Classificazione";
+    QTest::newRow("whole catalogue: the classifications cannot be read") << true << 1 << ""
+                                                                         << "no such table: Classificazione";
+}
+
 void TestCerca::engineErrorIsReportedNotThrown()
 {
+    QFETCH(bool, wholeCatalogue);
+    QFETCH(int, scope);
+    QFETCH(QString, where);
+    QFETCH(QString, reason);
+
     SearchFixture f;
-    f.open();
-    f.query("Inesistente LIKE '%x%'", false, "", "", false, "", "");
-    f.prompt.expectNotice("no such column: Inesistente", Titles::App, UserPrompt::Icon::Critical);
-    f.model.cerca();
+    f.open(scope);
+    f.query(where, false, "", "", false, "", "");
+    if (scope > 0)
+        f.c.db.execute(QStringLiteral("DROP TABLE Classificazione"));
+    f.prompt.expectNotice(BcercaModel::SearchFailed + '\r' + reason, Titles::App, UserPrompt::Icon::Critical);
+    if (wholeCatalogue)
+        f.model.Stampa();
+    else
+        f.model.cerca();
     QVERIFY(f.prompt.scriptDone());
     QVERIFY(f.presenter.shown.isEmpty());
     QVERIFY(!f.g.search.ResultSet);

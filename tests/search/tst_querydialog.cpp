@@ -141,7 +141,7 @@ void TestQueryDialog::writesQueryState_data()
         << ""
         << "";
     QTest::newRow("record number, descriptor ticked before")
-        << 1 << QStringList{"11|storia|AND|", "13| 42 |AND|", "order=Numero di record"} << "IDLibro=42"
+        << 1 << QStringList{"11|storia|AND|", "13| 42 |AND|", "order=Numero di record"} << "IdLibro=42"
         << "Numero di record=" + Q + "42" + Q + " ORDER BY Numero di record"
         << " ORDER BY IdLibro"
         << ""

@@ -24,6 +24,8 @@ private slots:
     void checkedCardsComeInResultOrder();
     void abstractToggle();
     void itemModelContract();
+    void aCardDeletedMeanwhileIsToldAndTheWindowGoesOn_data();
+    void aCardDeletedMeanwhileIsToldAndTheWindowGoesOn();
 };
 
 namespace {
@@ -359,6 +361,51 @@ void TestRisQuery::itemModelContract()
     QVERIFY(model.list().checkedLines().isEmpty());
     model.list().clear();
     QCOMPARE(model.list().rowCount(), 0);
+}
+
+void TestRisQuery::aCardDeletedMeanwhileIsToldAndTheWindowGoesOn_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QString>("action");  // a move button's slot, or "" to choose line 2 in the list
+    QTest::newRow("the line chosen in the list") << 1 << "";
+    QTest::newRow("next from the first card") << 1 << "cmdNext";
+    QTest::newRow("previous from the last card") << 3 << "cmdPrev";
+}
+
+// The search found three books; the second is deleted while the results
+// window is open. Reaching it tells the user, and the window keeps working.
+void TestRisQuery::aCardDeletedMeanwhileIsToldAndTheWindowGoesOn()
+{
+    QFETCH(int, start);
+    QFETCH(QString, action);
+
+    ThreeBooks f;
+    BRisQueryModel model(f.vars);
+    model.open();
+    model.chooseLine(start);
+    f.catalogue.db.execute(QStringLiteral("DELETE FROM Libri WHERE IdLibro=?1"), {f.ids[1]});
+
+    f.prompt.expectNotice(BRisQueryModel::CardNotShown + QStringLiteral("\rIl record è stato eliminato"), Titles::App,
+                          UserPrompt::Icon::Critical);
+    if (action.isEmpty())
+        model.chooseLine(2);
+    else
+        QVERIFY(QMetaObject::invokeMethod(&model, action.toLatin1().constData()));
+    QVERIFY(f.prompt.scriptDone());
+    // The deleted card's place is shown, without the text of another card.
+    QCOMPARE(model.currentLine(), 2);
+    QCOMPARE(model.lblInfo(), QStringLiteral("2 di 3"));
+    QCOMPARE(model.txtScheda(), QString());
+    QCOMPARE(model.txtAbstract(), QString());
+
+    model.chooseLine(3);
+    QCOMPARE(model.lblInfo(), QStringLiteral("3 di 3"));
+    QVERIFY(model.txtScheda().contains(NL + NL + "Terzo. Bompiani, 1980."));
+    QCOMPARE(model.txtAbstract(), QStringLiteral("Sunto 3"));
+    model.cmdFirst();
+    QCOMPARE(model.lblInfo(), QStringLiteral("1 di 3"));
+    QCOMPARE(model.txtAbstract(), QStringLiteral("Sunto 1"));
+    QCOMPARE(model.list().lineCount(), 3);
 }
 
 QTEST_GUILESS_MAIN(TestRisQuery)

@@ -11,6 +11,7 @@ class TestRisQueryCap : public QObject {
 private slots:
     void cardWithoutSubRecords_data();
     void cardWithoutSubRecords();
+    void unreadableChaptersAreReported_data();
     void unreadableChaptersAreReported();
     void openingSelectsEveryChapter();
     void oneChapterKeepsItsPositionOnEveryMove();
@@ -93,11 +94,23 @@ void TestRisQueryCap::cardWithoutSubRecords()
     QCOMPARE(f.vars.search.ResultSet->AbsolutePosition(), 1);
 }
 
+void TestRisQueryCap::unreadableChaptersAreReported_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("the chapters' table is gone") << "DROP TABLE Capitoli"
+                                                 << "no such table: Capitoli";
+    QTest::newRow("the book was deleted after the search") << "DELETE FROM Libri"
+                                                           << "Il record è stato eliminato";
+}
+
 void TestRisQueryCap::unreadableChaptersAreReported()
 {
+    QFETCH(QString, change);
+    QFETCH(QString, reason);
     WithSubRecords f(true, 2);
-    f.catalogue.db.execute(QStringLiteral("DROP TABLE Capitoli"));
-    f.prompt.expectNotice(QStringLiteral("Capitoli\rno such table: Capitoli"), Titles::App, UserPrompt::Icon::Critical);
+    f.catalogue.db.execute(change);
+    f.prompt.expectNotice(QStringLiteral("Capitoli\r") + reason, Titles::App, UserPrompt::Icon::Critical);
     BRisQueryCapModel model(f.vars);
     QVERIFY(!model.open());
     QVERIFY(f.prompt.scriptDone());

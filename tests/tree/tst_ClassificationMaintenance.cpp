@@ -51,6 +51,9 @@ private slots:
     void renameAsksAndStoresAsTyped();
     void renameRefusedOnRootAndLeaves();
 
+    void insertOrRenameRefusedByTheCatalogue_data();
+    void insertOrRenameRefusedByTheCatalogue();
+
     void deleteRemovesSubtreeAndItsCardsOnly();
     void deleteStopsOnEitherNo_data();
     void deleteStopsOnEitherNo();
@@ -240,6 +243,51 @@ void TestClassificationMaintenance::renameAsksAndStoresAsTyped()
     QCOMPARE(f.tree.text(node), expected);
     QCOMPARE(node.row(), row);  // keeps its place until the tree is rebuilt
     QCOMPARE(f.stored(other), QStringLiteral("Musica"));
+}
+
+void TestClassificationMaintenance::insertOrRenameRefusedByTheCatalogue_data()
+{
+    QTest::addColumn<bool>("insert");
+    QTest::addColumn<QString>("trigger");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("insert") << true << "BEFORE INSERT" << M::InsertFailed + "\rsola lettura";
+    QTest::newRow("rename") << false << "BEFORE UPDATE" << M::RenameFailed + "\rsola lettura";
+}
+
+// A refusal of the catalogue is told; the tree stays as the file is, and the
+// same action goes through once the refusal is gone.
+void TestClassificationMaintenance::insertOrRenameRefusedByTheCatalogue()
+{
+    QFETCH(bool, insert);
+    QFETCH(QString, trigger);
+    QFETCH(QString, message);
+    Fixture f;
+    const qint32 arte = addClass(f.c, "Arte");
+    f.load();
+    const QModelIndex node = f.node(arte);
+    f.c.db.execute("CREATE TRIGGER refuse " + trigger
+                   + " ON Classificazione BEGIN SELECT RAISE(ABORT, 'sola lettura'); END");
+    const auto act = [&](bool refused) {
+        if (!insert)
+            f.prompt.expectQuestion(M::RenameQuestion("Arte", "Musica"), Titles::Info, UserPrompt::Icon::Information,
+                                    true);
+        if (refused)
+            f.prompt.expectNotice(message, Titles::App, UserPrompt::Icon::Critical);
+        if (insert)
+            return f.maintenance.InsertClassification(f.tree.rootIndex(), "Musica").isValid();
+        return f.tree.setData(node, "Musica");
+    };
+
+    QVERIFY(!act(true));
+    QVERIFY(f.prompt.scriptDone());
+    QCOMPARE(childTexts(f.tree, f.tree.rootIndex()), QStringList{"Arte"});
+    QCOMPARE(count(f.c, "Classificazione"), qint64(1));
+    QCOMPARE(f.stored(arte), QStringLiteral("Arte"));
+
+    f.c.db.execute("DROP TRIGGER refuse");
+    QVERIFY(act(false));
+    QVERIFY(f.prompt.scriptDone());
+    QCOMPARE(childTexts(f.tree, f.tree.rootIndex()), insert ? QStringList({"Arte", "Musica"}) : QStringList{"Musica"});
 }
 
 void TestClassificationMaintenance::renameRefusedOnRootAndLeaves()

@@ -92,6 +92,7 @@ private slots:
     void loadAndUnload();
     void refusals_data();
     void refusals();
+    void catalogueRefusalIsTold();
     void opensTheEditorOnTheCard_data();
     void opensTheEditorOnTheCard();
     void closesTheSearchWindowFirst();
@@ -164,6 +165,23 @@ void TestFindCardModel::refusals()
     QVERIFY(!f.editors.editor);
     QCOMPARE(f.vars.OpenCardKind, 0);
     QCOMPARE(f.pane.selectedNode(), f.pane.tree().rootIndex());
+}
+
+void TestFindCardModel::catalogueRefusalIsTold()
+{
+    Fixture f;
+    const qint32 disc = fileCard(f, "Nbm", f.antica, "Disco");
+    f.c.db.execute(QStringLiteral("ALTER TABLE Nbm RENAME TO NbmAltrove"));
+    f.find.Load();
+    f.find.setCardTypeText(FindCardModel::cardTypes().at(2));
+    f.find.setIdText(QString::number(disc));
+    f.prompt.expectNotice(FindCardModel::CannotFind + QStringLiteral("\rno such table: Nbm"), Titles::App,
+                          UserPrompt::Icon::Critical);
+    QVERIFY(!f.find.Trova());
+    QVERIFY(f.prompt.scriptDone());
+    QVERIFY(f.find.isLoaded());
+    QVERIFY(!f.editors.editor);
+    QCOMPARE(f.vars.OpenCardKind, 0);
 }
 
 void TestFindCardModel::opensTheEditorOnTheCard_data()

@@ -1,5 +1,6 @@
 #include "search/widgets/QueryDialog.h"
 
+#include "catalogue/CardKind.h"
 #include "search/QueryDialogModel.h"
 
 #include <QCheckBox>
@@ -81,7 +82,7 @@ QueryDialog::QueryDialog(QueryDialogModel &model, QWidget *parent)
                 txt->hide();
                 m_tipoDoc = new QComboBox(this);
                 m_tipoDoc->setObjectName(QStringLiteral("cmbTipoDoc"));
-                m_tipoDoc->addItems(TipoDocEntries());
+                m_tipoDoc->addItems(GreyLiteratureDocumentTypes());
                 m_tipoDoc->setCurrentIndex(-1);
                 m_tipoDoc->setAccessibleName(member.rowCaption(i));
                 grid->addWidget(m_tipoDoc, i, 2);

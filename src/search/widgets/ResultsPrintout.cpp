@@ -1,5 +1,7 @@
 #include "search/widgets/ResultsPrintout.h"
 
+#include "interaction/ErrorBoundary.h"
+#include "interaction/VarGlobal.h"
 #include "print/CataloguePrintout.h"
 #include "print/widgets/ReportPreview.h"
 #include "search/widgets/BRisQueryCap.h"
@@ -10,6 +12,8 @@
 namespace {
 
 const QString WaitText = QStringLiteral("Elaborazione anteprima di stampa in corso...");
+// A card of the printout could not be read (another program deleted it meanwhile).
+const QString CannotDescribe = QStringLiteral("Impossibile preparare la stampa.");
 
 // The progress bar at the foot of the wait panel.
 QProgressBar *ProgressOf(QFrame *panel)
@@ -64,8 +68,13 @@ ResultsPrinting ResultsPrintout(VarGlobal &vars, PreviewViewer &viewer)
         };
         PreviewHooks hooks(
             viewer, [&](int done, int total) { show(50 + 50 * done / total); }, [&results] { results.hideFrame1(); });
-        const QVector<PunctuatedCard> cards
-            = results.model().checkedCards([&](int done, int total) { show(25 * done / total); });
+        QVector<PunctuatedCard> cards;
+        if (!GuardUserAction(vars.prompt(), CannotDescribe, [&] {
+                cards = results.model().checkedCards([&](int done, int total) { show(25 * done / total); });
+            })) {
+            results.hideFrame1();
+            return;
+        }
         CataloguePrintout printout(vars, viewer);
         const bool printed = printout.printCards(cards, [&](int percent) { show(25 + percent / 4); });
         results.hideFrame1();
@@ -73,8 +82,11 @@ ResultsPrinting ResultsPrintout(VarGlobal &vars, PreviewViewer &viewer)
             results.accept();
     };
     printing.printSubRecords = [&vars, &viewer](BRisQueryCap &chapters, BRisQuery &results) {
+        QVector<PunctuatedCard> items;
+        if (!GuardUserAction(vars.prompt(), CannotDescribe, [&] { items = chapters.model().selectedCards(); }))
+            return;
         CataloguePrintout printout(vars, viewer);
-        if (printout.printSubRecords(chapters.model().selectedCards())) {
+        if (printout.printSubRecords(items)) {
             chapters.accept();
             results.accept();
         }
