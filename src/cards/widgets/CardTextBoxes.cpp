@@ -35,16 +35,23 @@ CardFieldBox *createCardFieldBox(const CardField &field)
 CardLineEdit::CardLineEdit(int limit, QWidget *parent) : QLineEdit(parent), m_limit(limitForTyping(limit))
 {
     setMaxLength(m_limit);
-    connect(this, &QLineEdit::textEdited, this, [this](const QString &text) { edited(text); });
+    // Any change that is not the card being shown is the user's, keystrokes or
+    // not (dictation and assistive tools set the text directly).
+    connect(this, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (!m_setting)
+            edited(text);
+    });
 }
 
 void CardLineEdit::setCardText(const QString &text)
 {
     if (text == this->text())
         return;
+    m_setting = true;
     setMaxLength(std::max(m_limit, int(text.size())));
     setText(text);
     setCursorPosition(0);
+    m_setting = false;
 }
 
 namespace {

@@ -47,6 +47,7 @@ public:
 
 private:
     int m_limit;
+    bool m_setting = false;
 };
 
 // A multi-line box. Card texts break lines with CR LF, and the limit counts

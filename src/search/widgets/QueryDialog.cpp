@@ -106,7 +106,8 @@ QueryDialog::QueryDialog(QueryDialogModel &model, QWidget *parent)
         connect(chk, &QCheckBox::toggled, this, [this, i](bool on) { m_model.setTicked(i, on); });
         if (m_not[i])
             connect(m_not[i], &QCheckBox::toggled, this, [this, i](bool on) { m_model.setNegated(i, on); });
-        connect(txt, &QLineEdit::textEdited, this, [this, i](const QString &t) { m_model.setText(i, t); });
+        // A box's value is its text however it got there: typed, pasted, dictated or set by an assistive tool.
+        connect(txt, &QLineEdit::textChanged, this, [this, i](const QString &t) { m_model.setText(i, t); });
     }
     grid->setColumnMinimumWidth(2, 320);
 
@@ -164,8 +165,10 @@ void QueryDialog::refresh()
             m_not[i]->setChecked(r.negated);
             m_not[i]->setEnabled(enabled);
         }
-        if (m_txt[i]->text() != r.text)
+        if (m_txt[i]->text() != r.text) {
+            const QSignalBlocker block(m_txt[i]);
             m_txt[i]->setText(r.text);
+        }
         m_txt[i]->setEnabled(enabled);
         if (m_cmb[i]) {
             setComboText(m_cmb[i], r.connective);

@@ -1,6 +1,7 @@
 #include "../CardFixture.h"
 
 #include "CardWidgets.h"
+#include "TextWithoutKeys.h"
 #include "cards/Indexing.h"
 #include "cards/widgets/BLibri.h"
 #include "cards/widgets/CardEditorHost.h"
@@ -37,6 +38,8 @@ private slots:
     void toolbarPositions();
     void tabSwitch();
     void typingReachesTheModelAndButtonsCallIt();
+    void textWithoutKeystrokesIsStored_data();
+    void textWithoutKeystrokesIsStored();
     void typingStopsAtTheLimit();
     void longerStoredTextIsShownWhole();
     void termPickerButtons();
@@ -216,6 +219,39 @@ void TestBLibri::typingReachesTheModelAndButtonsCallIt()
     QVERIFY(window.toolbarAction(CardAction::Delete)->isEnabled());
     QVERIFY(window.model().ShowCardWithId(a));
     QCOMPARE(title->text(), QStringLiteral("Il *primo"));
+}
+
+void TestBLibri::textWithoutKeystrokesIsStored_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<TextWithoutKeys>("way");
+    for (const auto &[control, column] :
+         {std::pair{"txtTitolo", "Titolo"}, std::pair{"txtEditore", "Editore"}, std::pair{"txtNote", "Note"}}) {
+        QTest::addRow("%s, accessible text", control) << control << column << TextWithoutKeys::Accessible;
+        QTest::addRow("%s, set by a program", control) << control << column << TextWithoutKeys::SetText;
+    }
+}
+
+// Text that dictation or a screen-reader tool puts in a box is the card's, and is saved.
+void TestBLibri::textWithoutKeystrokesIsStored()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, column);
+    QFETCH(TextWithoutKeys, way);
+    CardFixture f;
+    const qint32 a = f.book(f.storia, QStringLiteral("Primo"));
+    f.book(f.storia, QStringLiteral("Secondo"));
+    BLibri window(f.vars);
+    QVERIFY(window.open());
+    QVERIFY(putTextWithoutKeys(window.fieldBox(control), QStringLiteral("New York University Press"), way));
+    QCOMPARE(window.book().fieldText(column), QStringLiteral("New York University Press"));
+    QVERIFY(window.LibroModificato());
+    f.prompt.expectQuestion(SaveQuestion, Titles::App, UserPrompt::Icon::None, true);
+    window.toolbarAction(CardAction::Next)->trigger();
+    QVERIFY(f.prompt.scriptDone());
+    QCOMPARE(f.text(QStringLiteral("SELECT %1 FROM Libri WHERE IdLibro=%2").arg(column).arg(a)),
+             QStringLiteral("New York University Press"));
 }
 
 void TestBLibri::typingStopsAtTheLimit()

@@ -1,4 +1,5 @@
 #include "../SearchFixture.h"
+#include "TextWithoutKeys.h"
 #include "search/widgets/Bcerca.h"
 #include "search/widgets/QueryDialog.h"
 
@@ -75,6 +76,8 @@ private slots:
     void recordNumberGreysTheDialog();
     void printTypeBoxRefillsOrders();
     void closingUnloads();
+    void textWithoutKeystrokesIsSearched_data();
+    void textWithoutKeystrokesIsSearched();
     void screenshotsOfEachDialog();
 };
 
@@ -231,6 +234,42 @@ void TestBcerca::closingUnloads()
     QVERIFY(!win.f.g.SearchWindowOpen);
     QVERIFY(win.f.g.commands().buttonEnabled(MainCommands::RicercaCatalogo));
     QCOMPARE(win.w->model().dialog(1), nullptr);
+}
+
+void TestBcerca::textWithoutKeystrokesIsSearched_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<TextWithoutKeys>("way");
+    for (int kind = 1; kind <= 4; ++kind) {
+        const QByteArray dialog = QueryMember(kind).window.toLatin1();
+        QTest::addRow("%s, accessible text", dialog.constData()) << kind << TextWithoutKeys::Accessible;
+        QTest::addRow("%s, set by a program", dialog.constData()) << kind << TextWithoutKeys::SetText;
+    }
+}
+
+// Dictation and screen-reader tools fill a box without keystrokes: the box's
+// text is what OK checks and searches.
+void TestBcerca::textWithoutKeystrokesIsSearched()
+{
+    QFETCH(int, kind);
+    QFETCH(TextWithoutKeys, way);
+    Window win;
+    win.child<QComboBox>("cmbQueryScheda")->setEditText(CardKinds().at(kind - 1).displayName);
+    QueryDialog d(*win.w->model().dialog(kind));
+    d.chkParametro(0)->click();
+    QVERIFY(putTextWithoutKeys(d.txtParametro(0), QStringLiteral("storia"), way));
+    QCOMPARE(d.txtParametro(0)->text(), QStringLiteral("storia"));
+    // Only the small catalogue's books hold "storia"; the other kinds find nothing, after the search ran.
+    if (kind != 1)
+        win.f.prompt.expectNotice(QStringLiteral("Nessun elemento trovato!"), Titles::App, UserPrompt::Icon::None);
+    d.btnOk()->click();
+    QVERIFY(win.f.prompt.scriptDone());
+    QVERIFY2(win.f.g.search.QueryDescription.contains(QStringLiteral("\"storia\"")),
+             qPrintable(win.f.g.search.QueryDescription));
+    if (kind == 1) {
+        QCOMPARE(win.f.presenter.shown.size(), 1);
+        QCOMPARE(win.f.presenter.shown.first().ids, (QVector<qint32>{1, 3, 2}));
+    }
 }
 
 void TestBcerca::screenshotsOfEachDialog()
