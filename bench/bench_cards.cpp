@@ -109,7 +109,7 @@ void BM_BookSave(benchmark::State &state)
         editor.setFieldText(QStringLiteral("Note"), QStringLiteral("Nota %1").arg(cursor));
         state.ResumeTiming();
 
-        if (editor.SaveCardIfNeeded() != CardEditorModel::Leave::MayLeave || editor.TransactionOpen) {
+        if (editor.SaveCardIfNeeded() != CardEditorModel::Leave::MayLeave || editor.session().TransactionOpen()) {
             state.SkipWithError(qPrintable(QStringLiteral("save failed: ") + c.prompt.lastNotice));
             break;
         }

@@ -32,11 +32,6 @@ bool CardEditSession::holdsInsertions() const
            || m_state == State::InsertsCommitted;
 }
 
-bool CardEditSession::SubInsertStarted() const
-{
-    return holdsInsertions();
-}
-
 bool CardEditSession::SubRecordDeleted() const
 {
     return m_state == State::SubRecordDeleted || m_state == State::SubRecordDeletedAfterInsert;

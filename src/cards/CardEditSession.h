@@ -43,7 +43,6 @@ public:
     // The names the editor's flags had, read from the one state.
     bool TransactionOpen() const;
     bool DeletionPending() const { return m_state == State::CardDeleted; }
-    bool SubInsertStarted() const;
     bool SubRecordDeleted() const;
     // The card the latest deletion removed.
     qint32 DeletedCardId() const { return m_deletedCardId; }

@@ -23,7 +23,7 @@ public:
     ~SubRecordDialogModel() override;
 
     const SubRecordKind &kind() const { return m_kind; }
-    // 0 inserts a sub-record, 1 edits the one the editor names.
+    // True when the dialog edits a stored sub-record, false when it inserts one.
     bool editing() const { return m_editing; }
 
     // Fills the fields of the sub-record being edited and the pickers. False,

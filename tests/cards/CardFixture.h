@@ -121,4 +121,8 @@ struct CardFixture {
 inline const QString SaveQuestion
     = QStringLiteral("Sono state apportate modifiche alla scheda\r\nSalvare le modifiche?");
 inline const QString TitleMissing = QStringLiteral("Attenzione. I seguenti campi sono obbligatori: \rTitolo");
+// What a commit refused by the engine (CommitRefusal) tells.
+inline const QString Locked = QStringLiteral(
+    "Il catalogo non ha accettato le modifiche: non sono state salvate.\r"
+    "constraint failed");
 inline const QString DeleteQuestion = QStringLiteral("Eliminare il libro con tutti i capitoli ad esso associati ?");

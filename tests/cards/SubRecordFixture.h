@@ -87,6 +87,23 @@ struct SubRecordFixture : CardFixture {
         return editor;
     }
 
+    // The journal or the book editor with its sub-record list.
+    struct OpenEditor {
+        std::unique_ptr<CardEditorModel> editor;
+        SubRecordListModel *list = nullptr;
+    };
+    OpenEditor openWithSubRecords(bool journal)
+    {
+        if (journal) {
+            auto j = openJournals();
+            SubRecordListModel *list = j ? &j->listarticoli() : nullptr;
+            return {std::move(j), list};
+        }
+        auto b = openBooks();
+        SubRecordListModel *list = b ? &b->listcapitoli() : nullptr;
+        return {std::move(b), list};
+    }
+
     // Headings of the sub-records linked to a card, in id order.
     QStringList headingsOf(const SubRecordKind &kind, qint32 cardId)
     {

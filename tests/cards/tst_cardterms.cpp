@@ -7,6 +7,13 @@
 class TestCardTerms : public QObject {
     Q_OBJECT
 private slots:
+    void cardWithOnlyTermsIsNotEmpty();
+    void changedTermsAreAChange_data();
+    void changedTermsAreAChange();
+    void changedTermsAskOnEveryWayOut_data();
+    void changedTermsAskOnEveryWayOut();
+    void termsAreWrittenWithAChangedCard();
+    void apostrophesEverywhere();
     void refusedLinksAreToldOnce_data();
     void refusedLinksAreToldOnce();
     void declinedNewTermLeavesTheList_data();
@@ -109,17 +116,7 @@ void TestCardTerms::declinedNewTermLeavesTheList()
     const QString ask = place == QLatin1String("card thesaurus") ? AskThesaurus : AskDescriptor;
     const qint32 card
         = journal ? f.journal(f.storia, QStringLiteral("Rivista")) : f.book(f.storia, QStringLiteral("Libro"));
-    std::unique_ptr<CardEditorModel> editor;
-    SubRecordListModel *list = nullptr;
-    if (journal) {
-        auto j = f.openJournals();
-        list = &j->listarticoli();
-        editor = std::move(j);
-    } else {
-        auto b = f.openBooks();
-        list = &b->listcapitoli();
-        editor = std::move(b);
-    }
+    auto [editor, list] = f.openWithSubRecords(journal);
     // Declined, the term is gone from the list at once; a known term stays.
     auto addTerms = [&](TermIndex &index) {
         index.setPickerText(QStringLiteral("Nuovo termine"));
@@ -155,6 +152,163 @@ void TestCardTerms::declinedNewTermLeavesTheList()
     }
     QCOMPARE(f.count(QStringLiteral("Descrittori WHERE Descrizione='Nuovo termine'")), 0);
     QCOMPARE(f.count(QStringLiteral("Thesaurus WHERE Descrizione='Nuovo termine'")), 0);
+}
+
+void TestCardTerms::cardWithOnlyTermsIsNotEmpty()
+{
+    CardFixture f;
+    f.term("Thesaurus", "Medioevo");
+    auto editor = f.open();
+    editor->thesaurus().setPickerText(QStringLiteral("Medioevo"));
+    editor->thesaurus().Aggiungi();
+    QVERIFY(!editor->IsCardEmpty());
+    f.prompt.expectNotice(TitleMissing, Titles::Info, UserPrompt::Icon::Exclamation);
+    editor->Last();
+    QVERIFY(f.prompt.scriptDone());
+    QVERIFY(editor->NewCardMode);
+}
+
+void TestCardTerms::changedTermsAreAChange_data()
+{
+    QTest::addColumn<QStringList>("steps");  // "+term" Aggiungi, "-term" Rimuovi; "T" before for the thesaurus
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<QStringList>("descriptors");  // linked after the move
+    QTest::addColumn<QStringList>("thesaurus");
+    const QStringList stored{"Guerra"};
+    QTest::newRow("add, Sì") << QStringList{"+Pace"} << true << true << QStringList{"Guerra", "Pace"} << QStringList();
+    QTest::newRow("add, No") << QStringList{"+Pace"} << true << false << stored << QStringList();
+    QTest::newRow("remove, Sì") << QStringList{"-Guerra"} << true << true << QStringList() << QStringList();
+    QTest::newRow("remove, No") << QStringList{"-Guerra"} << true << false << stored << QStringList();
+    QTest::newRow("add then remove another, Sì")
+        << QStringList{"+Pace", "-Guerra"} << true << true << QStringList{"Pace"} << QStringList();
+    QTest::newRow("add then remove another, No")
+        << QStringList{"+Pace", "-Guerra"} << true << false << stored << QStringList();
+    QTest::newRow("add then remove the same: nothing changed")
+        << QStringList{"+Pace", "-Pace"} << false << false << stored << QStringList();
+    QTest::newRow("remove then add the same: nothing changed")
+        << QStringList{"-Guerra", "+Guerra"} << false << false << stored << QStringList();
+    QTest::newRow("thesaurus add, Sì") << QStringList{"T+Medioevo"} << true << true << stored
+                                       << QStringList{"Medioevo"};
+    QTest::newRow("thesaurus add, No") << QStringList{"T+Medioevo"} << true << false << stored << QStringList();
+}
+
+// A stored card whose term lists changed, and nothing else, is a changed card:
+// the move asks, Sì writes the links and No drops them like typed fields.
+void TestCardTerms::changedTermsAreAChange()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(bool, asked);
+    QFETCH(bool, answer);
+    QFETCH(QStringList, descriptors);
+    QFETCH(QStringList, thesaurus);
+    CardFixture f;
+    const qint32 a = f.book(f.storia, QStringLiteral("Primo"));
+    f.book(f.storia, QStringLiteral("Secondo"));
+    f.link("Libri_Descrittori", "IdLibro", a, "IDDescrittore", f.term("Descrittori", "Guerra"));
+    f.term("Descrittori", "Pace");
+    f.term("Thesaurus", "Medioevo");
+    auto editor = f.open();
+    for (const QString &step : steps) {
+        const bool onThesaurus = step.startsWith(QLatin1Char('T'));
+        TermIndex &index = onThesaurus ? editor->thesaurus() : editor->descriptors();
+        const QString op = onThesaurus ? step.mid(1) : step;
+        if (op.startsWith(QLatin1Char('+'))) {
+            index.setPickerText(op.mid(1));
+            index.Aggiungi();
+        } else {
+            index.setSelectedTerm(int(index.terms().indexOf(op.mid(1))));
+            index.Rimuovi();
+        }
+    }
+    QCOMPARE(editor->CardChanged(), asked);
+
+    if (asked)
+        f.prompt.expectQuestion(SaveQuestion, Titles::App, UserPrompt::Icon::None, answer);
+    editor->Next();
+    QVERIFY(f.prompt.scriptDone());
+    QCOMPARE(editor->AbsolutePosition(), 2);
+    QVERIFY(!f.catalogue.db.inTransaction());
+    editor->First();
+    QVERIFY(f.prompt.scriptDone());
+    QCOMPARE(editor->descriptors().terms(), descriptors);
+    QCOMPARE(editor->thesaurus().terms(), thesaurus);
+    QCOMPARE(f.count(QStringLiteral("Libri_Descrittori WHERE IdLibro=%1").arg(a)), descriptors.size());
+    QCOMPARE(f.count(QStringLiteral("Libri_Thesaurus WHERE IdLibro=%1").arg(a)), thesaurus.size());
+    QVERIFY(!editor->CardChanged());
+}
+
+void TestCardTerms::changedTermsAskOnEveryWayOut_data()
+{
+    QTest::addColumn<int>("action");
+    for (CardAction a : {CardAction::First, CardAction::Previous, CardAction::New, CardAction::Next, CardAction::Last,
+                         CardAction::Exit})
+        QTest::newRow(QByteArray::number(ToolbarPosition(a)).constData()) << int(a);
+}
+
+void TestCardTerms::changedTermsAskOnEveryWayOut()
+{
+    QFETCH(int, action);
+    CardFixture f;
+    const qint32 a = f.book(f.storia, QStringLiteral("Primo"));
+    f.book(f.storia, QStringLiteral("Secondo"));
+    auto editor = f.open();
+    // A new term, created on the spot: its link goes with the card's save.
+    editor->descriptors().setPickerText(QStringLiteral("Pace"));
+    f.prompt.expectQuestion(QStringLiteral("Il descrittore inserito non è presente. Inserirlo ?"), Titles::Info,
+                            UserPrompt::Icon::Question, true);
+    editor->descriptors().Aggiungi();
+    f.prompt.expectQuestion(SaveQuestion, Titles::App, UserPrompt::Icon::None, true);
+    editor->runAction(CardAction(action));
+    QVERIFY(f.prompt.scriptDone());
+    QCOMPARE(f.count(QStringLiteral("Libri_Descrittori WHERE IdLibro=%1").arg(a)), 1);
+}
+
+void TestCardTerms::termsAreWrittenWithAChangedCard()
+{
+    CardFixture f;
+    const qint32 a = f.book(f.storia, QStringLiteral("Primo"));
+    const qint32 guerra = f.term("Descrittori", "Guerra");
+    f.link("Libri_Descrittori", "IdLibro", a, "IDDescrittore", guerra);
+    auto editor = f.open();
+    editor->descriptors().setSelectedTerm(0);
+    editor->descriptors().Rimuovi();
+    editor->thesaurus().setPickerText(QStringLiteral("Medioevo"));
+    f.prompt.expectQuestion(QStringLiteral("Il thesaurus inserito non è presente. Inserirlo ?"), Titles::Info,
+                            UserPrompt::Icon::Question, true);
+    editor->thesaurus().Aggiungi();
+    editor->setFieldText(QStringLiteral("Note"), QStringLiteral("Riga uno\r\nRiga due"));
+
+    f.prompt.expectQuestion(SaveQuestion, Titles::App, UserPrompt::Icon::None, true);
+    editor->Next();
+    QVERIFY(f.prompt.scriptDone());
+    QCOMPARE(f.count(QStringLiteral("Libri_Descrittori WHERE IdLibro=%1").arg(a)), 0);
+    QCOMPARE(f.count(QStringLiteral("Libri_Thesaurus WHERE IdLibro=%1").arg(a)), 1);
+    QCOMPARE(f.count(QStringLiteral("Descrittori WHERE IDDescrittore=%1").arg(guerra)), 1);
+    QCOMPARE(f.text(QStringLiteral("SELECT Note FROM Libri WHERE IdLibro=%1").arg(a)),
+             QStringLiteral("Riga uno\r\nRiga due"));
+}
+
+void TestCardTerms::apostrophesEverywhere()
+{
+    CardFixture f;
+    f.vars.CurrentClassificationName = QStringLiteral("L'arte");
+    auto editor = f.open();
+    editor->setFieldText(QStringLiteral("Titolo"), QStringLiteral("L'*arte dell'uomo"));
+    editor->descriptors().setPickerText(QStringLiteral("Storia dell'arte"));
+    f.prompt.expectQuestion(QStringLiteral("Il descrittore inserito non è presente. Inserirlo ?"), Titles::Info,
+                            UserPrompt::Icon::Question, true);
+    editor->descriptors().Aggiungi();
+    editor->Next();
+    QVERIFY(f.prompt.scriptDone());
+    const qint32 id = qint32(f.catalogue.scalar("SELECT max(IdLibro) FROM Libri"));
+    QCOMPARE(f.text(QStringLiteral("SELECT TitoloStampa FROM Libri WHERE IdLibro=%1").arg(id)),
+             QStringLiteral("L' arte dell'uomo"));
+    QCOMPARE(FindDescriptorId(f.catalogue.db, QStringLiteral("storia DELL'ARTE")),
+             qint32(f.catalogue.scalar("SELECT IDDescrittore FROM Descrittori")));
+    QCOMPARE(editor->descriptors().terms(), QStringList({"Storia dell'arte"}));
+    QVERIFY(!editor->CardChanged());
+    QCOMPARE(f.vars.statusLabel(), QStringLiteral("L'arte\rNumero di libri presenti:  1\rLibro corrente:  1"));
 }
 
 QTEST_GUILESS_MAIN(TestCardTerms)

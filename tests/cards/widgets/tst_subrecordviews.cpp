@@ -228,17 +228,7 @@ void TestSubRecordViews::dialogFields()
     QFETCH(QString, caption);
     QFETCH(int, limit);
     SubRecordFixture f;
-    std::unique_ptr<CardEditorModel> editor;
-    SubRecordListModel *list;
-    if (journal) {
-        auto j = f.openJournals();
-        list = &j->listarticoli();
-        editor = std::move(j);
-    } else {
-        auto b = f.openBooks();
-        list = &b->listcapitoli();
-        editor = std::move(b);
-    }
+    auto [editor, list] = f.openWithSubRecords(journal);
     SubRecordDialogModel model(*list, 0, -1);
     QVERIFY(model.Open());
     SubRecordDialog dialog(model);
