@@ -8,7 +8,9 @@
 #include "search/BcercaModel.h"
 #include "search/widgets/BRisQueryPresenter.h"
 #include "search/widgets/ResultsPrintout.h"
+#include "shell/widgets/BusyWaitIndicator.h"
 #include "shell/widgets/Xprincipale.h"
+#include "store/CatalogueConnection.h"
 #include "tree/XtreeModel.h"
 #include "tree/widgets/BTrova.h"
 #include "tree/widgets/Xtree.h"
@@ -16,6 +18,8 @@
 MainAssembly::MainAssembly(VarGlobal &g, const QString &programFolder)
     : m_g(g), m_principale(std::make_unique<Xprincipale>(g, programFolder))
 {
+    m_busyWait = std::make_unique<BusyWaitIndicator>(*m_principale);
+    g.connection().setBusyWaitObserver(m_busyWait.get());
     m_treeModel = new XtreeModel(g, m_principale.get());
     m_tree = new Xtree(*m_treeModel);
     m_principale->setTreePane(m_tree);
@@ -47,6 +51,7 @@ MainAssembly::MainAssembly(VarGlobal &g, const QString &programFolder)
 
 MainAssembly::~MainAssembly()
 {
+    m_g.connection().setBusyWaitObserver(nullptr);
     delete m_find;
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 class BTrova;
+class BusyWaitIndicator;
 class CardEditorWindow;
 class PreviewViewer;
 class VarGlobal;
@@ -54,4 +55,6 @@ private:
     ResultsPresenterFactory m_results;
     // Where the results windows show their printouts.
     std::unique_ptr<PreviewViewer> m_preview;
+    // Shows in the main window the store's wait for another program.
+    std::unique_ptr<BusyWaitIndicator> m_busyWait;
 };

@@ -4,6 +4,7 @@
 #include <QVariant>
 #include <memory>
 
+class BusyWaitObserver;
 class StoreEngine;
 
 // Program folder + "/lorvane.mdb".
@@ -38,6 +39,9 @@ public:
     // before CatalogueBusyError (a few seconds by default).
     void setBusyTimeout(int milliseconds);
     int busyTimeout() const;
+    // Told when a statement begins waiting, while it waits and when it stops;
+    // nullptr for none. Not owned.
+    void setBusyWaitObserver(BusyWaitObserver *observer);
 
     // Takes the write lock at once (BEGIN IMMEDIATE): a transaction that began
     // can always write, and a file held elsewhere is reported before any work.

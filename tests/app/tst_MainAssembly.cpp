@@ -5,6 +5,7 @@
 #include "cards/widgets/CardEditorWindow.h"
 #include "interaction/VarGlobal.h"
 #include "search/BcercaModel.h"
+#include "shell/widgets/BusyWaitIndicator.h"
 #include "shell/widgets/Xprincipale.h"
 #include "tree/ClassificationTreeModel.h"
 #include "tree/FindCardModel.h"
@@ -12,9 +13,12 @@
 #include "tree/widgets/BTrova.h"
 #include "tree/widgets/Xtree.h"
 
+#include <sqlite3.h>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -63,6 +67,7 @@ private slots:
     void findDialogOpensTheCard();
     void closingTheMainWindowClosesTheFindDialog();
     void searchWindowFollowsTheTree();
+    void waitForAnotherProgramShowsInTheMainWindow();
 };
 
 void TestMainAssembly::leafOpensOneEditorAndLocksTheCommands()
@@ -232,6 +237,32 @@ void TestMainAssembly::searchWindowFollowsTheTree()
     QVERIFY(w.windows->cardEditor());
     QTRY_VERIFY(!w.windows->searchWindow());
     QVERIFY(w.prompt.shown().empty());
+}
+
+void TestMainAssembly::waitForAnotherProgramShowsInTheMainWindow()
+{
+    Windows w;
+    sqlite3 *other = nullptr;
+    QCOMPARE(sqlite3_open(w.catalogue.path().toUtf8().constData(), &other), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE; DELETE FROM tmp", nullptr, nullptr, nullptr), SQLITE_OK);
+    // Runs only if the window goes on handling events while the store waits:
+    // looks at what the window shows, then lets the catalogue go.
+    QString shown;
+    bool busyCursor = false;
+    QTimer::singleShot(300, [&] {
+        shown = w.windows->principale().statusBar()->currentMessage();
+        busyCursor = QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    w.catalogue.db.BeginTrans();
+    w.catalogue.db.execute(QStringLiteral("INSERT INTO Descrittori (Descrizione) VALUES ('dopo l''attesa')"));
+    w.catalogue.db.CommitTrans();
+    sqlite3_close(other);
+    QCOMPARE(shown, BusyWaitIndicator::message());
+    QVERIFY(busyCursor);
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QVERIFY(w.windows->principale().statusBar()->currentMessage().isEmpty());
+    QCOMPARE(w.catalogue.scalar(QStringLiteral("SELECT count(*) FROM Descrittori")), 1);
 }
 
 QTEST_MAIN(TestMainAssembly)

@@ -1,5 +1,6 @@
 #include "StoreTestSupport.h"
 
+#include "store/BusyWaitObserver.h"
 #include "store/Schema.h"
 #include "store/StoreError.h"
 #include "store/sqlite/SqliteEngine.h"
@@ -10,7 +11,69 @@
 #include <QElapsedTimer>
 #include <QtTest>
 #include <chrono>
+#include <functional>
 #include <thread>
+
+namespace {
+
+// Records what the store tells while it waits, with the time of each call.
+struct RecordingObserver : BusyWaitObserver {
+    QElapsedTimer clock;
+    QStringList calls;
+    QList<qint64> times;
+    std::function<void()> whileWaiting;
+    RecordingObserver() { clock.start(); }
+    void record(const QString &call)
+    {
+        calls << call;
+        times << clock.elapsed();
+    }
+    void waitStarted() override { record(QStringLiteral("started")); }
+    void stillWaiting() override
+    {
+        record(QStringLiteral("still"));
+        if (whileWaiting)
+            whileWaiting();
+    }
+    void waitEnded() override { record(QStringLiteral("ended")); }
+    qint64 longestGap() const
+    {
+        qint64 gap = 0;
+        for (int i = 1; i < times.size(); ++i)
+            gap = std::max(gap, times[i] - times[i - 1]);
+        return gap;
+    }
+};
+
+// Another program holds the write lock and commits after the given time.
+struct LockHeldFor {
+    OtherProgram other;
+    std::thread release;
+    LockHeldFor(const QString &path, int milliseconds) : other(path)
+    {
+        other.run(QStringLiteral("BEGIN IMMEDIATE; INSERT INTO Descrittori (Descrizione) VALUES ('altrui')"));
+        release = std::thread([this, milliseconds] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+            other.run(QStringLiteral("COMMIT"));
+        });
+    }
+    ~LockHeldFor() { release.join(); }
+};
+
+// A save on the connection: the error's text, empty when it was stored.
+QString save(CatalogueConnection &db, const QString &descriptor)
+{
+    try {
+        Transaction t(db);
+        addDescriptors(db, {descriptor});
+        t.commit();
+    } catch (const StoreError &e) {
+        return e.message();
+    }
+    return QString();
+}
+
+}  // namespace
 
 class TestConnection : public QObject {
     Q_OBJECT
@@ -23,6 +86,10 @@ private slots:
     void anotherProgramHoldingTheFile();
     void startWhileAnotherProgramHoldsTheFile();
     void saveWaitsForAnotherProgramAsConfiguredAtStart();
+    void waitIsToldToTheObserverWhileItLasts();
+    void waitKeepsItsTotalTime_data();
+    void waitKeepsItsTotalTime();
+    void connectionIsNotUsedFromInsideTheWait();
     void oneLorvaneAtATime();
     void idsStayWithin32Bits();
 };
@@ -261,30 +328,99 @@ void TestConnection::saveWaitsForAnotherProgramAsConfiguredAtStart()
     // one the store gives itself is what lets the save through.
     TempCatalogue c;
     addDescriptors(c.db, {"primo"});
-    OtherProgram other(c.path());
-    QCOMPARE(other.run(QStringLiteral("BEGIN IMMEDIATE; INSERT INTO Descrittori (Descrizione) VALUES ('altrui')")),
-             QString());
-    // The other program lets go a moment after the save has begun waiting.
-    std::thread release([&other] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        other.run(QStringLiteral("COMMIT"));
-    });
     QElapsedTimer clock;
-    clock.start();
     QString refusal;
-    try {
-        c.db.BeginTrans();
-        addDescriptors(c.db, {"secondo"});
-        c.db.CommitTrans();
-    } catch (const StoreError &e) {
-        refusal = e.message();
+    {
+        // The other program lets go a moment after the save has begun waiting.
+        LockHeldFor held(c.path(), 300);
+        clock.start();
+        refusal = save(c.db, QStringLiteral("secondo"));
     }
     const qint64 waited = clock.elapsed();
-    release.join();
     QVERIFY2(refusal.isEmpty(), qPrintable(refusal));
     QVERIFY2(waited >= 250, qPrintable(QString::number(waited)));
     QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM Descrittori")), 3);
     QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM Descrittori WHERE Descrizione='secondo'")), 1);
+}
+
+void TestConnection::waitIsToldToTheObserverWhileItLasts()
+{
+    TempCatalogue c;
+    RecordingObserver observer;
+    c.db.setBusyWaitObserver(&observer);
+    QCOMPARE(save(c.db, QStringLiteral("prima")), QString());
+    QVERIFY(observer.calls.isEmpty());  // nothing to tell when nobody holds the file
+    {
+        LockHeldFor held(c.path(), 300);
+        QCOMPARE(save(c.db, QStringLiteral("dopo l'attesa")), QString());
+    }
+    QVERIFY(observer.calls.size() >= 3);
+    QCOMPARE(observer.calls.first(), QStringLiteral("started"));
+    QCOMPARE(observer.calls.last(), QStringLiteral("ended"));
+    QCOMPARE(observer.calls.count(QStringLiteral("started")), 1);
+    QCOMPARE(observer.calls.count(QStringLiteral("ended")), 1);
+    QVERIFY2(observer.times.last() - observer.times.first() >= 250, qPrintable(QString::number(observer.times.last())));
+    // Told often enough for the window to repaint smoothly.
+    QVERIFY2(observer.longestGap() <= 150, qPrintable(QString::number(observer.longestGap())));
+    QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM Descrittori")), 3);
+}
+
+void TestConnection::waitKeepsItsTotalTime_data()
+{
+    QTest::addColumn<int>("timeout");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("as opened") << -1 << 5000;
+    QTest::newRow("short") << 200 << 200;
+    QTest::newRow("longer") << 700 << 700;
+}
+
+void TestConnection::waitKeepsItsTotalTime()
+{
+    QFETCH(int, timeout);
+    QFETCH(int, expected);
+    TempCatalogue c;
+    if (timeout >= 0)
+        c.db.setBusyTimeout(timeout);
+    RecordingObserver observer;
+    c.db.setBusyWaitObserver(&observer);
+    OtherProgram other(c.path());
+    other.run(QStringLiteral("BEGIN IMMEDIATE; DELETE FROM tmp"));
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY_THROWS_EXCEPTION(CatalogueBusyError, c.db.BeginTrans());
+    const qint64 waited = clock.elapsed();
+    QVERIFY2(waited >= expected && waited < expected + 400, qPrintable(QString::number(waited)));
+    QVERIFY(!observer.calls.isEmpty());
+    QCOMPARE(observer.calls.first(), QStringLiteral("started"));
+    QCOMPARE(observer.calls.last(), QStringLiteral("ended"));
+    QCOMPARE(observer.calls.count(QStringLiteral("ended")), 1);
+    QVERIFY(!c.db.inTransaction());
+    other.run(QStringLiteral("COMMIT"));
+    QCOMPARE(save(c.db, QStringLiteral("poi")), QString());
+}
+
+void TestConnection::connectionIsNotUsedFromInsideTheWait()
+{
+    // Something the window does while it repaints reaches the store: the engine
+    // forbids it, so it is refused as busy, and the waiting save goes on.
+    TempCatalogue c;
+    RecordingObserver observer;
+    QStringList refused;
+    observer.whileWaiting = [&] {
+        try {
+            c.db.queryValue(QStringLiteral("SELECT count(*) FROM Descrittori"));
+        } catch (const CatalogueBusyError &e) {
+            refused << e.message();
+        }
+    };
+    c.db.setBusyWaitObserver(&observer);
+    {
+        LockHeldFor held(c.path(), 200);
+        QCOMPARE(save(c.db, QStringLiteral("salvato")), QString());
+    }
+    QVERIFY(!refused.isEmpty());
+    QCOMPARE(refused.first(), CatalogueBusyMessage);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM Descrittori")), 2);
 }
 
 void TestConnection::oneLorvaneAtATime()

@@ -149,6 +149,7 @@ void CatalogueConnection::closeHandle()
     }
     m_engine->db = nullptr;
     m_engine->collation = nullptr;
+    m_engine->afterEngineCall();
     if (m_lockFd >= 0) {
         ::close(m_lockFd);
         m_lockFd = -1;
@@ -161,7 +162,7 @@ void CatalogueConnection::configure()
     sqlite3_db_config(m_engine->db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(m_engine->db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_extended_result_codes(m_engine->db, 1);
-    sqlite3_busy_timeout(m_engine->db, m_engine->busyTimeout);
+    m_engine->installBusyHandler();
     // A transaction rolled back by the engine itself (a trigger's RAISE(ROLLBACK),
     // a refused commit) puts old values back: recordsets must not serve new ones.
     sqlite3_rollback_hook(
@@ -352,8 +353,11 @@ int CatalogueConnection::busyTimeout() const
 void CatalogueConnection::setBusyTimeout(int milliseconds)
 {
     m_engine->busyTimeout = milliseconds;
-    if (m_engine->db)
-        sqlite3_busy_timeout(m_engine->db, milliseconds);
+}
+
+void CatalogueConnection::setBusyWaitObserver(BusyWaitObserver *observer)
+{
+    m_engine->busyObserver = observer;
 }
 
 int CatalogueConnection::changes() const

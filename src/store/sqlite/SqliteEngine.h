@@ -3,10 +3,12 @@
 #include "store/CatalogueConnection.h"
 
 #include <sqlite3.h>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QString>
 #include <memory>
 
+class BusyWaitObserver;
 class Statement;
 class TextCollation;
 
@@ -23,6 +25,28 @@ public:
     QHash<QString, std::shared_ptr<Statement>> statements;
 
     QString errorMessage() const { return QString::fromUtf8(sqlite3_errmsg(db)); }
+
+    // Another program holding the file is waited for by the store's own handler
+    // rather than the engine's plain timeout, so that the wait can be shown:
+    // the same total time, in short sleeps with the observer told between them.
+    BusyWaitObserver *busyObserver = nullptr;
+    void installBusyHandler();
+    // After every engine call that may have waited: a wait that began is over.
+    void afterEngineCall()
+    {
+        if (m_waiting)
+            endWait();
+    }
+    // The engine forbids using the connection from inside its busy handler.
+    void refuseInsideWait() const;
+
+private:
+    static int busy(void *engine, int count);
+    void endWait();
+
+    bool m_waiting = false;
+    bool m_insideHandler = false;
+    QElapsedTimer m_clock;
 };
 
 inline sqlite3 *SqliteHandle(const CatalogueConnection &connection)

@@ -42,9 +42,11 @@ public:
         sqlite3_finalize(m_stmt);
         m_stmt = nullptr;
         m_engine = &engine;
+        engine.refuseInsideWait();
         const QByteArray utf8 = sql.toUtf8();
         const char *tail = nullptr;
         const int rc = sqlite3_prepare_v2(engine.db, utf8.constData(), int(utf8.size()), &m_stmt, &tail);
+        engine.afterEngineCall();
         if (rc != SQLITE_OK)
             ThrowEngineError(engine.errorMessage(), rc);
         // A second statement after the first would be silently dropped.
@@ -59,7 +61,9 @@ public:
     // True while a row is available.
     bool step()
     {
+        m_engine->refuseInsideWait();
         const int rc = sqlite3_step(m_stmt);
+        m_engine->afterEngineCall();
         if (rc == SQLITE_ROW)
             return true;
         if (rc == SQLITE_DONE)
