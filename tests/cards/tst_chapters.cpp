@@ -571,7 +571,7 @@ void TestChapters::storeErrorsOfTheChapterCommandsAreNotices()
     auto editor = f.openBooks();
     SubRecordListModel &list = editor->listcapitoli();
     sqlite3_set_authorizer(
-        f.catalogue.db.handle(),
+        SqliteHandle(f.catalogue.db),
         [](void *, int action, const char *table, const char *, const char *, const char *) {
             return action == SQLITE_READ && table && QByteArray(table) == "Descrittori" ? SQLITE_DENY : SQLITE_OK;
         },
@@ -582,7 +582,7 @@ void TestChapters::storeErrorsOfTheChapterCommandsAreNotices()
         QVERIFY_THROWS_NO_EXCEPTION(list.Inserisci());
     else
         QVERIFY_THROWS_NO_EXCEPTION(list.Modifica(0));
-    sqlite3_set_authorizer(f.catalogue.db.handle(), nullptr, nullptr);
+    sqlite3_set_authorizer(SqliteHandle(f.catalogue.db), nullptr, nullptr);
     QVERIFY(f.prompt.scriptDone());
     QCOMPARE(f.dialogs.opened, 0);
     QCOMPARE(SubRecordFixture::texts(list), QStringList({"Uno"}));

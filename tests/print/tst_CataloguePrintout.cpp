@@ -247,7 +247,7 @@ private slots:
         QCOMPARE(f.tmpRows(), 0);
         QVERIFY(f.prompt.scriptDone());
         QVERIFY(!f.cat.db.inTransaction());
-        QVERIFY(sqlite3_get_autocommit(f.cat.db.handle()));
+        QVERIFY(sqlite3_get_autocommit(SqliteHandle(f.cat.db)));
     }
 
     // tmp is emptied even when the preview fails.

@@ -246,7 +246,7 @@ void TestBLibri::textWithoutKeystrokesIsStored()
     QVERIFY(window.open());
     QVERIFY(putTextWithoutKeys(window.fieldBox(control), QStringLiteral("New York University Press"), way));
     QCOMPARE(window.book().fieldText(column), QStringLiteral("New York University Press"));
-    QVERIFY(window.LibroModificato());
+    QVERIFY(window.model().CardChanged());
     f.prompt.expectQuestion(SaveQuestion, Titles::App, UserPrompt::Icon::None, true);
     window.toolbarAction(CardAction::Next)->trigger();
     QVERIFY(f.prompt.scriptDone());
