@@ -9,6 +9,7 @@
 #include "print/CataloguePrintout.h"
 #include "print/DRptCatalogo.h"
 #include "print/ReportViewer.h"
+#include "search/SearchResult.h"
 #include "store/CatalogueConnection.h"
 #include "store/Recordset.h"
 
@@ -64,14 +65,15 @@ void BM_PrintCatalogue10k(benchmark::State &state)
     db.open(CopyCatalogue(cached, dir.path()));
     AnswerYes prompt;
     VarGlobal vars(db, prompt);
-    vars.search.WholeCatalogueResult = true;
-    vars.search.ResultTable = QStringLiteral("Libri");
+    SearchResult found;
+    found.WholeCatalogueResult = true;
+    found.ResultTable = QStringLiteral("Libri");
     vars.search.PrintCardName = QStringLiteral("Libri");
-    vars.search.CatalogueInfo = QStringLiteral("Mediateca\\Catalogo generale ORDINA PER Titolo");
+    found.CatalogueInfo = QStringLiteral("Mediateca\\Catalogo generale ORDINA PER Titolo");
     const QVector<PunctuatedCard> cards = Books(db, 10000);
     PdfFile pdf;
     pdf.path = dir.filePath(QStringLiteral("catalogo.pdf"));
-    CataloguePrintout printout(vars, pdf);
+    CataloguePrintout printout(vars, found, pdf);
     for (auto _ : state) {
         if (!printout.printCards(cards)) {
             state.SkipWithError(qPrintable(prompt.lastNotice));

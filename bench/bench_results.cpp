@@ -6,6 +6,7 @@
 
 #include "interaction/VarGlobal.h"
 #include "search/BRisQueryModel.h"
+#include "search/SearchResult.h"
 #include "store/CatalogueConnection.h"
 
 #include <benchmark/benchmark.h>
@@ -17,19 +18,21 @@ struct OpenResult {
     CatalogueConnection db;
     AnswerYes prompt;
     VarGlobal vars{db, prompt};
+    SearchResult found;
     explicit OpenResult(const QString &path)
     {
         db.open(path);
         // What the whole-catalogue load of the books in title order opens.
-        vars.search.ResultTable = QStringLiteral("Libri");
-        vars.search.ResultSet = OpenRecordset(db, QStringLiteral("SELECT * FROM Libri ORDER BY TitoloRIC"));
+        found.ResultTable = QStringLiteral("Libri");
+        found.sql = QStringLiteral("SELECT * FROM Libri ORDER BY TitoloRIC");
+        found.ResultSet = OpenRecordset(db, found.sql);
     }
 };
 
 void BM_ResultListFill(benchmark::State &state)
 {
     OpenResult r(CachedCatalogue(CatalogueParams::full()));
-    BRisQueryModel model(r.vars);
+    BRisQueryModel model(r.vars, r.found);
     for (auto _ : state)
         model.MostraQueryListView();
     state.counters["lines"] = model.list().lineCount();
@@ -44,7 +47,7 @@ void BM_AggiornaScheda(benchmark::State &state)
 {
     QTemporaryDir dir;
     OpenResult r(CopyCatalogue(CachedCatalogue(CatalogueParams::full()), dir.path()));
-    Recordset &rs = *r.vars.search.ResultSet;
+    Recordset &rs = *r.found.ResultSet;
     rs.MoveFirst();
     rs.Move(12500);
     const qint32 book = rs.integer(QStringLiteral("IdLibro"));
@@ -52,7 +55,7 @@ void BM_AggiornaScheda(benchmark::State &state)
                                 "FROM Descrittori WHERE IDDescrittore NOT IN (SELECT IDDescrittore FROM "
                                 "Libri_Descrittori WHERE IdLibro=?1) LIMIT 7"),
                  {book});
-    BRisQueryModel model(r.vars);
+    BRisQueryModel model(r.vars, r.found);
     for (auto _ : state)
         model.AggiornaScheda(QStringLiteral("Libri"));
     const QString descriptors = model.card().CardBody.section(QStringLiteral("Descr: "), 1).section('\r', 0, 0);

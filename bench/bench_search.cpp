@@ -9,6 +9,7 @@
 #include "interaction/VarGlobal.h"
 #include "search/BcercaModel.h"
 #include "search/ResultsPresenter.h"
+#include "search/SearchResult.h"
 #include "store/CatalogueConnection.h"
 #include "store/Recordset.h"
 #include "store/sqlite/SqliteEngine.h"
@@ -20,19 +21,15 @@ namespace {
 // The results window's part is not timed: it only takes the count of the open result.
 class CountingPresenter : public ResultsPresenter {
 public:
-    explicit CountingPresenter(VarGlobal &g) : m_g(g) {}
-    void showResults() override { rows = m_g.search.ResultSet->RecordCount(); }
+    void showResults(SearchResult &result) override { rows = result.ResultSet->RecordCount(); }
     int rows = 0;
-
-private:
-    VarGlobal &m_g;
 };
 
 struct Search {
     CatalogueConnection db;
     AnswerYes prompt;
     VarGlobal g{db, prompt};
-    CountingPresenter presenter{g};
+    CountingPresenter presenter;
     BcercaModel model{g, presenter};
 
     Search()

@@ -4,6 +4,7 @@
 #include "interaction/VarGlobal.h"
 #include "print/DRptCatalogo.h"
 #include "print/ReportViewer.h"
+#include "search/SearchResult.h"
 #include "store/CatalogueConnection.h"
 #include "store/Recordset.h"
 #include "store/SavepointStep.h"
@@ -28,7 +29,8 @@ constexpr int RowsShare = 30;
 
 }  // namespace
 
-CataloguePrintout::CataloguePrintout(VarGlobal &vars, ReportViewer &viewer) : g(vars), viewer_(viewer)
+CataloguePrintout::CataloguePrintout(VarGlobal &vars, const SearchResult &result, ReportViewer &viewer)
+    : g(vars), result_(result), viewer_(viewer)
 {
 }
 
@@ -133,6 +135,7 @@ void CataloguePrintout::setupReport(DRptCatalogo &report, Rows kind, int count)
     report.setDataSource(std::move(data));
 
     const SearchState &s = g.search;
+    const SearchResult &r = result_;
     const QString section = QStringLiteral("Section4");
     report.setCaption(section, QStringLiteral("lblData"),
                       QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
@@ -140,23 +143,23 @@ void CataloguePrintout::setupReport(DRptCatalogo &report, Rows kind, int count)
     QString info;
     QString countLine;
     if (kind == Rows::Cards) {
-        if (s.WholeCatalogueResult) {
+        if (r.WholeCatalogueResult) {
             title = QStringLiteral("Lorvane - Catalogo ") + s.PrintCardName;
-            info = QStringLiteral("Classificazione : ") + s.CatalogueInfo;
+            info = QStringLiteral("Classificazione : ") + r.CatalogueInfo;
         } else {
             title = QStringLiteral("Lorvane - risultati ricerca");
-            info = QStringLiteral("Ricerca in ") + s.SearchCardName + QStringLiteral(" : ") + s.QueryDescription;
+            info = QStringLiteral("Ricerca in ") + s.SearchCardName + QStringLiteral(" : ") + r.QueryDescription;
         }
         countLine = QStringLiteral("N° schede: ") + QString::number(count);
     } else {
-        const QString word = kindWord(s.ResultTable);
-        if (s.WholeCatalogueResult) {
+        const QString word = kindWord(r.ResultTable);
+        if (r.WholeCatalogueResult) {
             title = QStringLiteral("Lorvane - Catalogo ") + s.PrintCardName + QStringLiteral(" / ") + word;
-            info = QStringLiteral("Classificazione : ") + s.CatalogueInfo;
+            info = QStringLiteral("Classificazione : ") + r.CatalogueInfo;
         } else {
             title = QStringLiteral("Lorvane - risultati ricerca");
             info = QStringLiteral("Ricerca in ") + s.SearchCardName + QStringLiteral(" / ") + word
-                   + QStringLiteral(" : ") + s.QueryDescription;
+                   + QStringLiteral(" : ") + r.QueryDescription;
         }
         countLine = QStringLiteral("N° ") + word + QStringLiteral(": ") + QString::number(count);
     }

@@ -7,6 +7,7 @@
 #include <functional>
 
 class VarGlobal;
+struct SearchResult;
 class ReportViewer;
 class DRptCatalogo;
 struct ReportError;
@@ -22,7 +23,8 @@ public:
     // Percent of the preparation done (print rows, then pages).
     using Progress = std::function<void(int percent)>;
 
-    CataloguePrintout(VarGlobal &vars, ReportViewer &viewer);
+    // result: the search or whole-catalogue load the cards come from.
+    CataloguePrintout(VarGlobal &vars, const SearchResult &result, ReportViewer &viewer);
 
     // cmdPrint of BRisQuery: the punctuated cards of the checked lines.
     // False when there was nothing to print, the engine refused the print
@@ -51,5 +53,6 @@ private:
     void emptyTmp();
 
     VarGlobal &g;
+    const SearchResult &result_;
     ReportViewer &viewer_;
 };

@@ -7,9 +7,11 @@
 #include "interaction/VarGlobal.h"
 #include "search/BRisQueryModel.h"
 #include "search/ResultMoves.h"
+#include "search/SearchResult.h"
 #include "store/Recordset.h"
 
-BRisQueryCapModel::BRisQueryCapModel(VarGlobal &vars, QObject *parent) : QObject(parent), m_vars(vars)
+BRisQueryCapModel::BRisQueryCapModel(VarGlobal &vars, const SearchResult &result, QObject *parent)
+    : QObject(parent), m_vars(vars), m_result(result)
 {
 }
 
@@ -17,18 +19,18 @@ BRisQueryCapModel::~BRisQueryCapModel() = default;
 
 Recordset *BRisQueryCapModel::subRecordSet() const
 {
-    return m_vars.search.SubRecordSet.get();
+    return m_subRecordSet.get();
 }
 
 const SubRecordDescription *BRisQueryCapModel::subRecords() const
 {
-    const CardKindInfo *kind = CardKindOfTable(m_vars.search.ResultTable);
+    const CardKindInfo *kind = CardKindOfTable(m_result.ResultTable);
     return kind && kind->subRecords ? &*kind->subRecords : nullptr;
 }
 
 bool BRisQueryCapModel::open()
 {
-    SearchState &s = m_vars.search;
+    const SearchResult &s = m_result;
     Recordset *rs = s.ResultSet.get();
     const SubRecordDescription *sub = subRecords();
     if (!rs || !sub)
@@ -45,12 +47,12 @@ bool BRisQueryCapModel::open()
             const QString sql = QStringLiteral("SELECT * FROM %1,%2 WHERE %2.%3=%1.%3 AND %1.%4=%5")
                                     .arg(sub->linkTable, sub->table, sub->idColumn, idColumn)
                                     .arg(id);
-            s.SubRecordSet = OpenRecordset(m_vars.connection(), sql);
+            m_subRecordSet = OpenRecordset(m_vars.connection(), sql);
         })) {
         close();
         return false;
     }
-    const int count = s.SubRecordSet->RecordCount();
+    const int count = m_subRecordSet->RecordCount();
     if (count <= 0) {
         // "... non contiene capitoli", "... non contiene articoli"
         m_vars.prompt().notice(QStringLiteral("Questa scheda non contiene ") + sub->table.toLower(), Titles::App,
@@ -58,8 +60,8 @@ bool BRisQueryCapModel::open()
         close();
         return false;
     }
-    s.SubRecordSelected = QVector<bool>(count, true);
-    s.SubRecordSet->MoveFirst();
+    m_selected = QVector<bool>(count, true);
+    m_subRecordSet->MoveFirst();
     MostraCapArt();
     m_abstractVisible = false;
     emit changed();
@@ -68,7 +70,7 @@ bool BRisQueryCapModel::open()
 
 void BRisQueryCapModel::close()
 {
-    m_vars.search.SubRecordSet.reset();
+    m_subRecordSet.reset();
 }
 
 PunctuatedCard BRisQueryCapModel::punctuate(const QString &table) const
@@ -83,7 +85,7 @@ void BRisQueryCapModel::show(const QString &table)
 {
     const PunctuatedCard card = punctuate(table);
     const int position = currentPosition();
-    const auto &flags = m_vars.search.SubRecordSelected;
+    const auto &flags = m_selected;
     // Showing a row sets the box from the flag, and the box's change writes the same flag back.
     setChkScheda(position >= 1 && position <= int(flags.size()) && flags[position - 1]);
     m_txtCapArt = card.CardBody;
@@ -119,7 +121,7 @@ void BRisQueryCapModel::setChkScheda(bool checked)
 {
     m_chkScheda = checked;
     const int position = currentPosition();
-    auto &flags = m_vars.search.SubRecordSelected;
+    auto &flags = m_selected;
     if (position >= 1 && position <= int(flags.size()))
         flags[position - 1] = checked;
     emit changed();
@@ -165,7 +167,7 @@ QVector<PunctuatedCard> BRisQueryCapModel::selectedCards() const
         return cards;
     const int current = rs->AbsolutePosition();
     const QString table = sub->table;
-    const auto &flags = m_vars.search.SubRecordSelected;
+    const auto &flags = m_selected;
     for (rs->MoveFirst(); !rs->isEOF(); rs->MoveNext()) {
         const int position = rs->AbsolutePosition();
         if (position <= int(flags.size()) && flags[position - 1])

@@ -6,18 +6,22 @@
 #include <QObject>
 #include <QString>
 #include <QVector>
+#include <memory>
 
 class Recordset;
+struct SearchResult;
 struct SubRecordDescription;
 class VarGlobal;
 
 // The chapters of the book, or the articles of the journal, shown in the
-// results window: one at a time (the current row of SubRecordSet), with a
-// selection flag each for printing, all set when the window opens.
+// results window: one at a time (the current row of SubRecordSet, which the
+// window owns while it is open), with a selection flag each for printing, all
+// set when the window opens.
 class BRisQueryCapModel : public QObject {
     Q_OBJECT
 public:
-    explicit BRisQueryCapModel(VarGlobal &vars, QObject *parent = nullptr);
+    // The chapters (articles) of the current card of result.
+    BRisQueryCapModel(VarGlobal &vars, const SearchResult &result, QObject *parent = nullptr);
     ~BRisQueryCapModel() override;
 
     static constexpr int HeightWithoutAbstract = 3870;
@@ -50,6 +54,9 @@ public:
     bool abstractVisible() const { return m_abstractVisible; }
     int heightTwips() const { return m_abstractVisible ? HeightWithAbstract : HeightWithoutAbstract; }
     int currentPosition() const;
+    bool isOpen() const { return bool(m_subRecordSet); }
+    // The selection flags, one a chapter (article) in the order of SubRecordSet.
+    const QVector<bool> &selected() const { return m_selected; }
 
     // The punctuated chapters (articles) whose flag is set, in the order of
     // SubRecordSet (for printing); SubRecordSet is left on the row it stood on.
@@ -67,6 +74,9 @@ private:
     void move(ResultMove move);
 
     VarGlobal &m_vars;
+    const SearchResult &m_result;
+    std::unique_ptr<Recordset> m_subRecordSet;
+    QVector<bool> m_selected;  // index = absolute position - 1
     QString m_caption;
     QString m_txtCapArt;
     QString m_txtAbstract;

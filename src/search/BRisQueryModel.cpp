@@ -5,6 +5,7 @@
 #include "interaction/ErrorBoundary.h"
 #include "interaction/VarGlobal.h"
 #include "search/ResultMoves.h"
+#include "search/SearchResult.h"
 #include "store/Recordset.h"
 
 namespace {
@@ -51,18 +52,19 @@ QString PositionText(int position, int count)
     return QString::number(position) + QStringLiteral(" di ") + QString::number(count);
 }
 
-BRisQueryModel::BRisQueryModel(VarGlobal &vars, QObject *parent) : QObject(parent), m_vars(vars)
+BRisQueryModel::BRisQueryModel(VarGlobal &vars, SearchResult &result, QObject *parent)
+    : QObject(parent), m_vars(vars), m_result(result)
 {
 }
 
 Recordset *BRisQueryModel::resultSet() const
 {
-    return m_vars.search.ResultSet.get();
+    return m_result.ResultSet.get();
 }
 
 bool BRisQueryModel::joinedResult() const
 {
-    return m_vars.search.ResultIsJoined();
+    return m_result.ResultIsJoined();
 }
 
 void BRisQueryModel::open()
@@ -73,7 +75,7 @@ void BRisQueryModel::open()
     MostraQueryListView();
     MostraScheda();
     // Books and journals open their chapters or articles, named after their table.
-    const CardKindInfo *kind = CardKindOfTable(m_vars.search.ResultTable);
+    const CardKindInfo *kind = CardKindOfTable(m_result.ResultTable);
     m_capArtCaption = kind && kind->subRecords ? kind->subRecords->table : QString();
     m_abstractVisible = false;
     emit changed();
@@ -81,7 +83,7 @@ void BRisQueryModel::open()
 
 void BRisQueryModel::MostraQueryListView()
 {
-    if (const CardKindInfo *kind = CardKindOfTable(m_vars.search.ResultTable))
+    if (const CardKindInfo *kind = CardKindOfTable(m_result.ResultTable))
         fillList(kind->kind);
 }
 
@@ -147,7 +149,7 @@ void BRisQueryModel::MostraScheda()
     // read: the user is told, its place in the list stays, and the next line
     // chosen is shown as usual.
     const bool shown = GuardUserAction(m_vars.prompt(), CardNotShown, [&] {
-        AggiornaScheda(m_vars.search.ResultTable);
+        AggiornaScheda(m_result.ResultTable);
         m_txtAbstract = valueText(rs->field(QStringLiteral("Abstract")));
     });
     if (!shown) {
@@ -228,7 +230,7 @@ QVector<PunctuatedCard> BRisQueryModel::checkedCards(const std::function<void(in
     cards.reserve(lines.size());
     for (int line : lines) {
         MoveToPosition(*rs, line);
-        cards << Punteggiatura(m_vars.search.ResultTable);
+        cards << Punteggiatura(m_result.ResultTable);
         if (progress)
             progress(int(cards.size()), int(lines.size()));
     }

@@ -10,16 +10,18 @@
 #include <functional>
 
 class Recordset;
+struct SearchResult;
 class VarGlobal;
 
-// The results window: the list of the current result (one line a row of
+// The results window: the list of a search's result (one line a row of its
 // ResultSet, with its check marks), the punctuated text of the current card
 // and its abstract, the moves through the result and the abstract toggle.
-// The current card is the current row of ResultSet.
+// The current card is the current row of ResultSet. The result is the
+// search's; it outlives the window.
 class BRisQueryModel : public QObject {
     Q_OBJECT
 public:
-    explicit BRisQueryModel(VarGlobal &vars, QObject *parent = nullptr);
+    BRisQueryModel(VarGlobal &vars, SearchResult &result, QObject *parent = nullptr);
 
     // What the user is told when the chosen card cannot be read.
     static inline const QString CardNotShown = QStringLiteral("Impossibile mostrare la scheda.");
@@ -55,6 +57,7 @@ public slots:
     void toggleAbstract();
 
 public:
+    SearchResult &result() const { return m_result; }
     RisQueryListModel &list() { return m_list; }
     const RisQueryListModel &list() const { return m_list; }
     // The punctuated card last made by AggiornaScheda.
@@ -91,6 +94,7 @@ private:
     void move(ResultMove move);
 
     VarGlobal &m_vars;
+    SearchResult &m_result;
     RisQueryListModel m_list;
     PunctuatedCard m_card;
     QString m_txtScheda;

@@ -7,6 +7,7 @@
 #include "interaction/UserPrompt.h"
 #include "interaction/VarGlobal.h"
 #include "search/ResultsPresenter.h"
+#include "search/SearchResult.h"
 #include "search/SearchSql.h"
 #include "store/Recordset.h"
 
@@ -215,17 +216,21 @@ QString BcercaModel::SearchText(const CardKindInfo &kind) const
 
 void BcercaModel::cerca()
 {
-    SearchState &s = m_g.search;
-    s.WholeCatalogueResult = false;
+    const SearchState &s = m_g.search;
     const CardKindInfo *k = CardKindNamed(cmbQueryScheda());
     if (!k) {
         m_g.prompt().notice(kInvalidCard, Titles::App, UserPrompt::Icon::None);
         return;
     }
-    s.ResultTable = k->table;
+    SearchResult result;
+    result.ResultTable = k->table;
+    result.QueryDescription = s.QueryDescription;
+    result.joined = s.QueryUsesDescriptor || s.QueryUsesThesaurus;
     // The scope's subtree is read while the text is built: a refusal there is told like one of the search.
-    GuardUserAction(m_g.prompt(), SearchFailed, [&] { openAndPresent(SearchText(*k)); });
-    closeResult();
+    GuardUserAction(m_g.prompt(), SearchFailed, [&] {
+        result.sql = SearchText(*k);
+        openAndPresent(result);
+    });
 }
 
 void BcercaModel::Stampa()
@@ -233,16 +238,19 @@ void BcercaModel::Stampa()
     SearchState &s = m_g.search;
     s.QueryUsesDescriptor = false;
     s.QueryUsesThesaurus = false;
-    s.WholeCatalogueResult = true;
     const CardKindInfo *k = CardKindNamed(cmbQuerySchedaStampa());
     if (!k) {
         m_g.prompt().notice(kInvalidCard, Titles::App, UserPrompt::Icon::None);
         return;
     }
-    s.ResultTable = k->table;
-    s.CatalogueInfo = lblClassStampa() + QStringLiteral(" ORDINA PER ") + m_order;
-    GuardUserAction(m_g.prompt(), SearchFailed, [&] { openAndPresent(WholeCatalogueText()); });
-    closeResult();
+    SearchResult result;
+    result.ResultTable = k->table;
+    result.WholeCatalogueResult = true;
+    result.CatalogueInfo = lblClassStampa() + QStringLiteral(" ORDINA PER ") + m_order;
+    GuardUserAction(m_g.prompt(), SearchFailed, [&] {
+        result.sql = WholeCatalogueText();
+        openAndPresent(result);
+    });
 }
 
 QString BcercaModel::WholeCatalogueText() const
@@ -251,23 +259,13 @@ QString BcercaModel::WholeCatalogueText() const
     return k ? WholeCatalogueSql(*k, scopeCondition(), OrderColumn(m_order, cmbQuerySchedaStampa())) : QString();
 }
 
-void BcercaModel::openAndPresent(const QString &sql)
+void BcercaModel::openAndPresent(SearchResult &result)
 {
-    SearchState &s = m_g.search;
-    s.ResultSet = OpenRecordset(m_g.connection(), sql);
-    if (s.ResultSet->RecordCount() <= 0) {
+    result.ResultSet = OpenRecordset(m_g.connection(), result.sql);
+    if (result.ResultSet->RecordCount() <= 0) {
         m_g.prompt().notice(kNothingFound, Titles::App, UserPrompt::Icon::None);
         return;
     }
-    s.ResultSet->MoveFirst();
-    m_presenter.showResults();
-}
-
-void BcercaModel::closeResult()
-{
-    SearchState &s = m_g.search;
-    if (s.ResultSet) {
-        s.ResultSet->Close();
-        s.ResultSet.reset();
-    }
+    result.ResultSet->MoveFirst();
+    m_presenter.showResults(result);
 }

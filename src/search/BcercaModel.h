@@ -12,6 +12,7 @@ class ResultsPresenter;
 class VarGlobal;
 struct CardKindInfo;
 struct SearchConditions;
+struct SearchResult;
 
 // The search window Bcerca: the scope taken from the tree, the card type and
 // order of a search or of a whole-catalogue load, the four query dialogs it
@@ -75,8 +76,8 @@ signals:
 
 private:
     QString scopeCondition() const;
-    void openAndPresent(const QString &sql);
-    void closeResult();
+    // Opens the result's rows and shows them; the rows close with the result when the caller drops it.
+    void openAndPresent(SearchResult &result);
     SearchConditions conditions() const;
 
     VarGlobal &m_g;

@@ -220,7 +220,6 @@ void TestMainAssembly::searchWindowFollowsTheTree()
     });
     search->BtnStampa_Click();
     QCOMPARE(shown, QStringLiteral("BRisQuery"));
-    QVERIFY(!w.g.search.ResultSet);
 
     // A left click on a leaf: its classification, and both card-type boxes fixed to it.
     XtreeModel &pane = w.windows->treeModel();

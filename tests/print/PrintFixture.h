@@ -5,6 +5,7 @@
 #include "interaction/VarGlobal.h"
 #include "print/DRptCatalogo.h"
 #include "print/ReportViewer.h"
+#include "search/SearchResult.h"
 #include "store/CatalogueConnection.h"
 #include "store/Recordset.h"
 
@@ -175,14 +176,15 @@ struct PrintoutFixture {
     TempCatalogue cat;
     ScriptedPrompt prompt;
     VarGlobal g{cat.db, prompt};
+    SearchResult found;
     QTemporaryDir out;
 
     PrintoutFixture()
     {
         g.search.SearchCardName = QStringLiteral("Libri");
         g.search.PrintCardName = QStringLiteral("Libri");
-        g.search.ResultTable = QStringLiteral("Libri");
-        g.search.QueryDescription = QStringLiteral("Titolo contiene storia");
+        found.ResultTable = QStringLiteral("Libri");
+        found.QueryDescription = QStringLiteral("Titolo contiene storia");
     }
     qint64 tmpRows() { return cat.scalar(QStringLiteral("SELECT count(*) FROM tmp")); }
 };

@@ -46,7 +46,7 @@ class tst_CataloguePrintout : public QObject {
 
     struct Fixture : PrintoutFixture {
         PdfViewer viewer{cat.db, out.filePath(QStringLiteral("catalogo.pdf"))};
-        CataloguePrintout printout{g, viewer};
+        CataloguePrintout printout{g, found, viewer};
         QString text() { return PdfText(viewer.pdfPath); }
     };
 
@@ -116,10 +116,10 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, info);
         Fixture f;
-        f.g.search.WholeCatalogueResult = whole;
-        f.g.search.ResultTable = resultTable;
+        f.found.WholeCatalogueResult = whole;
+        f.found.ResultTable = resultTable;
         f.g.search.PrintCardName = resultTable;
-        f.g.search.CatalogueInfo = QStringLiteral("Mediateca\\Storia ORDINA PER Titolo");
+        f.found.CatalogueInfo = QStringLiteral("Mediateca\\Storia ORDINA PER Titolo");
         const QVector<PunctuatedCard> items = fiveBooks().mid(0, 3);
         QVERIFY(chapters ? f.printout.printSubRecords(items) : f.printout.printCards(items));
         QCOMPARE(f.viewer.title, title);
@@ -434,7 +434,7 @@ private slots:
         QStringList lines;
         for (int i = 1; i <= 8; ++i)
             lines << QStringLiteral("Condizione%1 contiene qualcosa").arg(i);
-        f.g.search.QueryDescription = lines.join(QLatin1Char('\r'));
+        f.found.QueryDescription = lines.join(QLatin1Char('\r'));
         const QString longClass = QStringLiteral("Classe ").repeated(40) + QStringLiteral("FineClasse");
         QVERIFY(f.printout.printCards({card(longClass, QStringLiteral("SCAFF"), QStringLiteral("CorpoUno")),
                                        card(QStringLiteral("SecondaClasse"), QString(), QStringLiteral("CorpoDue"))}));

@@ -4,14 +4,16 @@
 #include "TempCatalogue.h"
 
 #include "interaction/VarGlobal.h"
+#include "search/SearchResult.h"
 #include "store/Recordset.h"
 
-// A catalogue with cards of every kind, and the shared state of a search
-// whose result the test opens itself.
+// A catalogue with cards of every kind, the shared state, and a search result
+// the test opens itself.
 struct ResultsFixture {
     TempCatalogue catalogue;
     ScriptedPrompt prompt;
     VarGlobal vars{catalogue.db, prompt};
+    SearchResult found;
 
     qint64 insert(const QString &sql, const QVariantList &params = {}) { return catalogue.insert(sql, params); }
 
@@ -36,9 +38,9 @@ struct ResultsFixture {
     // Opens the current result as the search would: table and statement.
     void result(const QString &table, const QString &sql, bool joined = false)
     {
-        vars.search.ResultTable = table;
-        vars.search.QueryUsesDescriptor = joined;
-        vars.search.QueryUsesThesaurus = false;
-        vars.search.ResultSet = OpenRecordset(catalogue.db, sql);
+        found.ResultTable = table;
+        found.sql = sql;
+        found.joined = joined;
+        found.ResultSet = OpenRecordset(catalogue.db, sql);
     }
 };

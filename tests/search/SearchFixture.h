@@ -7,43 +7,45 @@
 #include "interaction/VarGlobal.h"
 #include "search/BcercaModel.h"
 #include "search/ResultsPresenter.h"
+#include "search/SearchResult.h"
 #include "store/SqlLiteral.h"
 
 #include <QStringList>
 #include <QVector>
 
-// Stands in for the results window: records what it was shown.
+// Stands in for the results window: records what it was handed.
 class RecordingPresenter : public ResultsPresenter {
 public:
-    explicit RecordingPresenter(VarGlobal &g) : m_g(g) {}
-
     struct Shown {
         QString table;
+        QString sql;
         int count = 0;
         int position = 0;
         QVector<qint32> ids;  // the card of each row, in order
         bool wholeCatalogue = false;
+        QString catalogueInfo;
+        QString description;
     };
     QVector<Shown> shown;
 
-    void showResults() override
+    void showResults(SearchResult &result) override
     {
-        SearchState &s = m_g.search;
+        Recordset &rows = *result.ResultSet;
         Shown r;
-        r.table = s.ResultTable;
-        r.count = s.ResultSet->RecordCount();
-        r.position = s.ResultSet->AbsolutePosition();
-        r.wholeCatalogue = s.WholeCatalogueResult;
+        r.table = result.ResultTable;
+        r.sql = result.sql;
+        r.count = rows.RecordCount();
+        r.position = rows.AbsolutePosition();
+        r.wholeCatalogue = result.WholeCatalogueResult;
+        r.catalogueInfo = result.CatalogueInfo;
+        r.description = result.QueryDescription;
         // As the results window reads the id: with the table in front when the result joins the index tables.
-        const QString idColumn = CardKindOfTable(s.ResultTable)->idColumn;
-        const QString name = s.ResultIsJoined() ? s.ResultTable + '.' + idColumn : idColumn;
-        for (s.ResultSet->MoveFirst(); !s.ResultSet->isEOF(); s.ResultSet->MoveNext())
-            r.ids << s.ResultSet->integer(name);
+        const QString idColumn = CardKindOfTable(result.ResultTable)->idColumn;
+        const QString name = result.ResultIsJoined() ? result.ResultTable + '.' + idColumn : idColumn;
+        for (rows.MoveFirst(); !rows.isEOF(); rows.MoveNext())
+            r.ids << rows.integer(name);
         shown << r;
     }
-
-private:
-    VarGlobal &m_g;
 };
 
 // A small catalogue: classification 1 "Storia" with its child 2 "Moderna", and
@@ -59,7 +61,7 @@ struct SearchFixture {
     TempCatalogue c;
     ScriptedPrompt prompt;
     VarGlobal g{c.db, prompt};
-    RecordingPresenter presenter{g};
+    RecordingPresenter presenter;
     BcercaModel model{g, presenter};
 
     SearchFixture()

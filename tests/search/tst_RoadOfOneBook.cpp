@@ -19,14 +19,15 @@ class tst_RoadOfOneBook : public QObject {
     // The results window as the user uses it here: the first line checked, then print.
     struct CheckFirstAndPrint : ResultsPresenter {
         VarGlobal &g;
-        CataloguePrintout &printout;
+        ReportViewer &viewer;
         bool printed = false;
-        CheckFirstAndPrint(VarGlobal &vars, CataloguePrintout &p) : g(vars), printout(p) {}
-        void showResults() override
+        CheckFirstAndPrint(VarGlobal &vars, ReportViewer &v) : g(vars), viewer(v) {}
+        void showResults(SearchResult &result) override
         {
-            BRisQueryModel results(g);
+            BRisQueryModel results(g, result);
             results.open();
             results.list().setChecked(1, true);
+            CataloguePrintout printout(g, result, viewer);
             printed = printout.printCards(results.checkedCards());
         }
     };
@@ -65,8 +66,7 @@ private slots:
 
         // 5-6: a title search in "Storia", the hit checked and printed.
         PdfViewer viewer(f.cat.db, f.out.filePath(QStringLiteral("catalogo.pdf")));
-        CataloguePrintout printout(f.g, viewer);
-        CheckFirstAndPrint results(f.g, printout);
+        CheckFirstAndPrint results(f.g, viewer);
         BcercaModel search(f.g, results);
         search.Load(QStringLiteral("Mediateca"));
         search.setScope(QStringLiteral("Mediateca\\Storia"), true, QString());

@@ -99,17 +99,19 @@ void TestCerca::sqlTextAndResult()
     SearchFixture f;
     f.open(scope);
     f.query(where, descriptor, "stor", "AND ", thesaurus, "ital", descriptor ? "AND " : "");
+    f.g.search.QueryDescription = QStringLiteral("Titolo contiene storia");
     QCOMPARE(f.model.SearchText(CardKindOf(1)), sql);
 
     f.model.cerca();
     QCOMPARE(f.presenter.shown.size(), 1);
     const auto &shown = f.presenter.shown.first();
     QCOMPARE(shown.table, QStringLiteral("Libri"));
+    QCOMPARE(shown.sql, sql);
+    QCOMPARE(shown.description, QStringLiteral("Titolo contiene storia"));
     QCOMPARE(shown.position, 1);  // on the first row when the results window opens
     QCOMPARE(shown.wholeCatalogue, false);
     QCOMPARE(shown.ids, ids);
     QCOMPARE(shown.count, ids.size());
-    QVERIFY(!f.g.search.ResultSet);  // closed once the results window has gone
 }
 
 // The descriptor row's connective and NOT join it to the plain conditions; the
@@ -208,7 +210,6 @@ void TestCerca::nothingFoundShowsMessageAndClosesResult()
     f.model.cerca();
     QVERIFY(f.prompt.scriptDone());
     QVERIFY(f.presenter.shown.isEmpty());
-    QVERIFY(!f.g.search.ResultSet);
 }
 
 void TestCerca::invalidCardTypeRunsNothing()
@@ -266,7 +267,6 @@ void TestCerca::engineErrorIsReportedNotThrown()
         f.model.cerca();
     QVERIFY(f.prompt.scriptDone());
     QVERIFY(f.presenter.shown.isEmpty());
-    QVERIFY(!f.g.search.ResultSet);
 }
 
 // A subtree of 1,500 nodes, each holding a book: more than SQLite's expression
@@ -329,7 +329,7 @@ void TestCerca::wholeCatalogue()
     QCOMPARE(f.presenter.shown.size(), 1);
     QCOMPARE(f.presenter.shown.first().ids, ids);
     QCOMPARE(f.presenter.shown.first().wholeCatalogue, true);
-    QCOMPARE(f.g.search.CatalogueInfo,
+    QCOMPARE(f.presenter.shown.first().catalogueInfo,
              (scope ? "Mediateca\\Nodo" : "Mediateca") + QStringLiteral(" ORDINA PER ") + order);
 }
 
@@ -353,8 +353,7 @@ void TestCerca::wholeCatalogueWithNoCardsInScope()
     f.prompt.expectNotice("Nessun elemento trovato!", Titles::App, UserPrompt::Icon::None);
     f.model.Stampa();
     QVERIFY(f.prompt.scriptDone());
-    QCOMPARE(f.g.search.ResultTable, QStringLiteral("Riviste"));
-    QVERIFY(!f.g.search.ResultSet);
+    QVERIFY(f.presenter.shown.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestCerca)

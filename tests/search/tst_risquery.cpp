@@ -91,7 +91,7 @@ void TestRisQuery::listColumnsOfEachCardType()
     ResultsFixture f;
     f.insert(insert);
     f.result(table, QStringLiteral("SELECT * FROM ") + table);
-    BRisQueryModel model(f.vars);
+    BRisQueryModel model(f.vars, f.found);
     model.open();
     QCOMPARE(model.list().headers(), headers);
     QCOMPARE(model.list().lineCount(), 1);
@@ -109,7 +109,7 @@ void TestRisQuery::nullInTheResultGivesAnEmptyColumn()
     f.result(QStringLiteral("Libri"),
              QStringLiteral("SELECT IdLibro, TitoloRic, TitoloStampa, NULL AS Resp, NULL AS AnnoPub, NULL AS Editore, "
                             "NULL AS Collocazione, NULL AS Abstract, Cdd FROM Libri"));
-    BRisQueryModel model(f.vars);
+    BRisQueryModel model(f.vars, f.found);
     model.MostraQueryListView();
     QCOMPARE(model.list().lineCount(), 1);
     QCOMPARE(model.list().text(1, 0), QStringLiteral("Primo"));
@@ -186,8 +186,8 @@ void TestRisQuery::openingShowsTheFirstCard()
     f.insert(insert);
     f.insert(insert);
     f.result(table, QStringLiteral("SELECT * FROM ") + table);
-    f.vars.search.ResultSet->MoveLast();  // the opening goes back to the first row
-    BRisQueryModel model(f.vars);
+    f.found.ResultSet->MoveLast();  // the opening goes back to the first row
+    BRisQueryModel model(f.vars, f.found);
     model.open();
     QCOMPARE(model.currentLine(), 1);
     QCOMPARE(model.lblInfo(), QStringLiteral("1 di 2"));
@@ -228,7 +228,7 @@ void TestRisQuery::moves()
     QFETCH(int, position);
 
     ThreeBooks f(cards);
-    BRisQueryModel model(f.vars);
+    BRisQueryModel model(f.vars, f.found);
     model.open();
     model.chooseLine(start);
     QCOMPARE(model.currentLine(), start);
@@ -251,7 +251,7 @@ void TestRisQuery::moves()
 void TestRisQuery::choosingALine()
 {
     ThreeBooks f;
-    BRisQueryModel model(f.vars);
+    BRisQueryModel model(f.vars, f.found);
     model.open();
     model.chooseLine(3);
     QCOMPARE(model.currentLine(), 3);
@@ -283,7 +283,7 @@ void TestRisQuery::checkMarksArePerLineInAJoinedResult()
                             "Libri_Descrittori.IdDescrittore=Descrittori.IdDescrittore AND Descrittori.Descrizione "
                             "LIKE '%storia%' ) ORDER BY Descrittori.Descrizione"),
              true);
-    BRisQueryModel model(f.vars);
+    BRisQueryModel model(f.vars, f.found);
     model.open();
 
     // The card is listed once a matching link row, with its own id on each line.
@@ -310,7 +310,7 @@ void TestRisQuery::checkMarksArePerLineInAJoinedResult()
 void TestRisQuery::checkedCardsComeInResultOrder()
 {
     ThreeBooks f;
-    BRisQueryModel model(f.vars);
+    BRisQueryModel model(f.vars, f.found);
     model.open();
     model.chooseLine(2);
     model.list().setChecked(3, true);
@@ -328,7 +328,7 @@ void TestRisQuery::checkedCardsComeInResultOrder()
 void TestRisQuery::abstractToggle()
 {
     ThreeBooks f;
-    BRisQueryModel model(f.vars);
+    BRisQueryModel model(f.vars, f.found);
     model.open();
     model.toggleAbstract();
     QVERIFY(model.abstractVisible());
@@ -344,7 +344,7 @@ void TestRisQuery::abstractToggle()
 void TestRisQuery::itemModelContract()
 {
     ThreeBooks f;
-    BRisQueryModel model(f.vars);
+    BRisQueryModel model(f.vars, f.found);
     QAbstractItemModelTester tester(&model.list(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     model.open();
     QCOMPARE(model.list().rowCount(), 3);
@@ -380,7 +380,7 @@ void TestRisQuery::aCardDeletedMeanwhileIsToldAndTheWindowGoesOn()
     QFETCH(QString, action);
 
     ThreeBooks f;
-    BRisQueryModel model(f.vars);
+    BRisQueryModel model(f.vars, f.found);
     model.open();
     model.chooseLine(start);
     f.catalogue.db.execute(QStringLiteral("DELETE FROM Libri WHERE IdLibro=?1"), {f.ids[1]});

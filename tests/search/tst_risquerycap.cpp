@@ -86,12 +86,12 @@ void TestRisQueryCap::cardWithoutSubRecords()
 
     WithSubRecords f(book, 0);
     f.prompt.expectNotice(message, Titles::App, UserPrompt::Icon::None);
-    BRisQueryCapModel model(f.vars);
+    BRisQueryCapModel model(f.vars, f.found);
     QVERIFY(!model.open());
     QVERIFY(f.prompt.scriptDone());
-    QVERIFY(!f.vars.search.SubRecordSet);
+    QVERIFY(!model.isOpen());
     // The results window's current card is where it was.
-    QCOMPARE(f.vars.search.ResultSet->AbsolutePosition(), 1);
+    QCOMPARE(f.found.ResultSet->AbsolutePosition(), 1);
 }
 
 void TestRisQueryCap::unreadableChaptersAreReported_data()
@@ -111,19 +111,19 @@ void TestRisQueryCap::unreadableChaptersAreReported()
     WithSubRecords f(true, 2);
     f.catalogue.db.execute(change);
     f.prompt.expectNotice(QStringLiteral("Capitoli\r") + reason, Titles::App, UserPrompt::Icon::Critical);
-    BRisQueryCapModel model(f.vars);
+    BRisQueryCapModel model(f.vars, f.found);
     QVERIFY(!model.open());
     QVERIFY(f.prompt.scriptDone());
-    QVERIFY(!f.vars.search.SubRecordSet);
+    QVERIFY(!model.isOpen());
 }
 
 void TestRisQueryCap::openingSelectsEveryChapter()
 {
     WithSubRecords f(true, 3);
-    BRisQueryCapModel model(f.vars);
+    BRisQueryCapModel model(f.vars, f.found);
     QVERIFY(model.open());
     QCOMPARE(model.caption(), QStringLiteral("Capitoli"));
-    QCOMPARE(f.vars.search.SubRecordSelected, (QVector<bool>{true, true, true}));
+    QCOMPARE(model.selected(), (QVector<bool>{true, true, true}));
     QVERIFY(model.chkScheda());
     QCOMPARE(model.lblInfo(), QStringLiteral("1 di 3"));
     QCOMPARE(model.txtCapArt(), QStringLiteral("Autore") + NL + NL + "Capitolo 1" + NL + NL + NL);
@@ -131,13 +131,13 @@ void TestRisQueryCap::openingSelectsEveryChapter()
     QVERIFY(!model.abstractVisible());
     QCOMPARE(model.heightTwips(), 3870);
     model.close();
-    QVERIFY(!f.vars.search.SubRecordSet);
+    QVERIFY(!model.isOpen());
 }
 
 void TestRisQueryCap::oneChapterKeepsItsPositionOnEveryMove()
 {
     WithSubRecords f(true, 1);
-    BRisQueryCapModel model(f.vars);
+    BRisQueryCapModel model(f.vars, f.found);
     QVERIFY(model.open());
     for (auto move : {&BRisQueryCapModel::cmdFirst, &BRisQueryCapModel::cmdPrev, &BRisQueryCapModel::cmdNext,
                       &BRisQueryCapModel::cmdLast}) {
@@ -168,7 +168,7 @@ void TestRisQueryCap::moves()
     QFETCH(int, position);
 
     WithSubRecords f(false, 3);
-    BRisQueryCapModel model(f.vars);
+    BRisQueryCapModel model(f.vars, f.found);
     QVERIFY(model.open());
     QCOMPARE(model.caption(), QStringLiteral("Articoli"));
     for (int i = 1; i < start; ++i)
@@ -185,40 +185,40 @@ void TestRisQueryCap::moves()
 void TestRisQueryCap::clearedBoxIsKeptForItsArticle()
 {
     WithSubRecords f(false, 3);
-    BRisQueryCapModel model(f.vars);
+    BRisQueryCapModel model(f.vars, f.found);
     QVERIFY(model.open());
     model.cmdNext();
     model.setChkScheda(false);
-    QCOMPARE(f.vars.search.SubRecordSelected, (QVector<bool>{true, false, true}));
+    QCOMPARE(model.selected(), (QVector<bool>{true, false, true}));
     model.cmdNext();
     QVERIFY(model.chkScheda());
     model.cmdPrev();
     QVERIFY(!model.chkScheda());
     model.cmdFirst();
     QVERIFY(model.chkScheda());
-    QCOMPARE(f.vars.search.SubRecordSelected, (QVector<bool>{true, false, true}));
+    QCOMPARE(model.selected(), (QVector<bool>{true, false, true}));
 }
 
 void TestRisQueryCap::reopeningSelectsEveryChapterAgain()
 {
     WithSubRecords f(true, 2);
     {
-        BRisQueryCapModel model(f.vars);
+        BRisQueryCapModel model(f.vars, f.found);
         QVERIFY(model.open());
         model.setChkScheda(false);
         model.close();
     }
-    BRisQueryCapModel model(f.vars);
+    BRisQueryCapModel model(f.vars, f.found);
     QVERIFY(model.open());
     QVERIFY(model.chkScheda());
-    QCOMPARE(f.vars.search.SubRecordSelected, (QVector<bool>{true, true}));
+    QCOMPARE(model.selected(), (QVector<bool>{true, true}));
 }
 
 void TestRisQueryCap::chaptersWithoutTheirRowAreNotListed()
 {
     WithSubRecords f(true, 2);
     f.catalogue.db.execute(QStringLiteral("DELETE FROM Capitoli WHERE IdCapitoli=?1"), {f.subRecords[0]});
-    BRisQueryCapModel model(f.vars);
+    BRisQueryCapModel model(f.vars, f.found);
     QVERIFY(model.open());
     QCOMPARE(model.lblInfo(), QStringLiteral("1 di 1"));
     QVERIFY(model.txtCapArt().contains(QStringLiteral("Capitolo 2")));
@@ -240,7 +240,7 @@ void TestRisQueryCap::joinedResultOpensTheChaptersOfItsCard()
                             "Libri_Descrittori.IdDescrittore=Descrittori.IdDescrittore AND Descrittori.Descrizione "
                             "LIKE '%storia%' )"),
              true);
-    BRisQueryCapModel model(f.vars);
+    BRisQueryCapModel model(f.vars, f.found);
     QVERIFY(model.open());
     QCOMPARE(model.lblInfo(), QStringLiteral("1 di 1"));
     QVERIFY(model.txtCapArt().contains(QStringLiteral("Capitolo dell'altro")));
@@ -249,7 +249,7 @@ void TestRisQueryCap::joinedResultOpensTheChaptersOfItsCard()
 void TestRisQueryCap::selectedCardsForPrinting()
 {
     WithSubRecords f(true, 3);
-    BRisQueryCapModel model(f.vars);
+    BRisQueryCapModel model(f.vars, f.found);
     QVERIFY(model.open());
     model.cmdNext();
     model.setChkScheda(false);
@@ -265,7 +265,7 @@ void TestRisQueryCap::selectedCardsForPrinting()
 void TestRisQueryCap::abstractToggle()
 {
     WithSubRecords f(true, 2);
-    BRisQueryCapModel model(f.vars);
+    BRisQueryCapModel model(f.vars, f.found);
     QVERIFY(model.open());
     QSignalSpy changed(&model, &BRisQueryCapModel::changed);
     model.toggleAbstract();

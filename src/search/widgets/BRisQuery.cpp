@@ -20,8 +20,8 @@ namespace {
 constexpr int WindowWidth = 7455;
 }  // namespace
 
-BRisQuery::BRisQuery(VarGlobal &vars, ResultsPrinting printing, QWidget *parent)
-    : QDialog(parent), m_vars(vars), m_printing(std::move(printing)), m_model(vars)
+BRisQuery::BRisQuery(VarGlobal &vars, SearchResult &result, ResultsPrinting printing, QWidget *parent)
+    : QDialog(parent), m_vars(vars), m_printing(std::move(printing)), m_model(vars, result)
 {
     setObjectName(QStringLiteral("BRisQuery"));
     setWindowTitle(QStringLiteral("Risultati ricerca"));
@@ -139,7 +139,7 @@ bool BRisQuery::eventFilter(QObject *watched, QEvent *event)
 
 void BRisQuery::openCapArt()
 {
-    BRisQueryCapModel chapters(m_vars);
+    BRisQueryCapModel chapters(m_vars, m_model.result());
     if (chapters.open()) {
         BRisQueryCap window(chapters, *this, m_printing);
         window.exec();

@@ -14,6 +14,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
 class QTreeView;
+struct SearchResult;
 class VarGlobal;
 
 // What the print buttons of the results windows run. Unset, the buttons are disabled.
@@ -24,11 +25,11 @@ struct ResultsPrinting {
     std::function<void(BRisQueryCap &chapters, BRisQuery &results)> printSubRecords;
 };
 
-// The results window: a fixed-size modal dialog over the current result.
+// The results window: a fixed-size modal dialog over a search's result.
 class BRisQuery : public QDialog {
     Q_OBJECT
 public:
-    BRisQuery(VarGlobal &vars, ResultsPrinting printing = {}, QWidget *parent = nullptr);
+    BRisQuery(VarGlobal &vars, SearchResult &result, ResultsPrinting printing = {}, QWidget *parent = nullptr);
     ~BRisQuery() override;
 
     BRisQueryModel &model() { return m_model; }

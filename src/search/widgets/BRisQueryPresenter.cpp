@@ -1,8 +1,8 @@
 #include "search/widgets/BRisQueryPresenter.h"
 
-void BRisQueryPresenter::showResults()
+void BRisQueryPresenter::showResults(SearchResult &result)
 {
-    BRisQuery window(m_vars, m_printing, m_parent);
+    BRisQuery window(m_vars, result, m_printing, m_parent);
     window.model().open();
     window.exec();
 }

@@ -6,7 +6,7 @@
 class QWidget;
 class VarGlobal;
 
-// Shows the current result in the results window, modally over parent.
+// Shows a search's result in the results window, modally over parent.
 class BRisQueryPresenter : public ResultsPresenter {
 public:
     // printing: what the print buttons of the results windows run.
@@ -15,7 +15,7 @@ public:
     {
     }
 
-    void showResults() override;
+    void showResults(SearchResult &result) override;
 
 private:
     VarGlobal &m_vars;

@@ -75,12 +75,12 @@ public:
         : m_g(g), m_parent(parent), m_factory(std::move(factory))
     {
     }
-    void showResults() override
+    void showResults(SearchResult &result) override
     {
         if (!m_factory)
             return;
         if (std::unique_ptr<ResultsPresenter> window = m_factory(m_g, m_parent))
-            window->showResults();
+            window->showResults(result);
     }
 
 private:

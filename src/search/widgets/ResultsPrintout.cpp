@@ -75,7 +75,7 @@ ResultsPrinting ResultsPrintout(VarGlobal &vars, PreviewViewer &viewer)
             results.hideFrame1();
             return;
         }
-        CataloguePrintout printout(vars, viewer);
+        CataloguePrintout printout(vars, results.model().result(), viewer);
         const bool printed = printout.printCards(cards, [&](int percent) { show(25 + percent / 4); });
         results.hideFrame1();
         if (printed)
@@ -85,7 +85,7 @@ ResultsPrinting ResultsPrintout(VarGlobal &vars, PreviewViewer &viewer)
         QVector<PunctuatedCard> items;
         if (!GuardUserAction(vars.prompt(), CannotDescribe, [&] { items = chapters.model().selectedCards(); }))
             return;
-        CataloguePrintout printout(vars, viewer);
+        CataloguePrintout printout(vars, results.model().result(), viewer);
         if (printout.printSubRecords(items)) {
             chapters.accept();
             results.accept();

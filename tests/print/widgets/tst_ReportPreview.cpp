@@ -51,7 +51,7 @@ class tst_ReportPreview : public QObject {
 
     struct Fixture : PrintoutFixture {
         PreviewViewer viewer;
-        CataloguePrintout printout{g, viewer};
+        CataloguePrintout printout{g, found, viewer};
         Fixture()
         {
             viewer.printerInstalled = [] { return false; };

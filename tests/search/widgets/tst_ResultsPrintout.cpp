@@ -34,7 +34,7 @@ class tst_ResultsPrintout : public QObject {
         explicit Fixture(BRisQuery **window = nullptr)
         {
             vars.search.SearchCardName = QStringLiteral("Libri");
-            vars.search.QueryDescription = QStringLiteral("Titolo contiene o");
+            found.QueryDescription = QStringLiteral("Titolo contiene o");
             const QStringList titles = {"Primo", "Secondo", "Terzo"};
             for (int i = 0; i < 3; ++i)
                 ids << book(titles[i], QStringLiteral("Autore"), QStringLiteral("S%1").arg(i + 1));
@@ -64,7 +64,7 @@ private slots:
     {
         BRisQuery *window = nullptr;
         Fixture f(&window);
-        BRisQuery w(f.vars, ResultsPrintout(f.vars, f.viewer));
+        BRisQuery w(f.vars, f.found, ResultsPrintout(f.vars, f.viewer));
         window = &w;
         w.model().open();
         w.show();
@@ -101,7 +101,7 @@ private slots:
     void nothingChecked()
     {
         Fixture f;
-        BRisQuery w(f.vars, ResultsPrintout(f.vars, f.viewer));
+        BRisQuery w(f.vars, f.found, ResultsPrintout(f.vars, f.viewer));
         w.model().open();
         w.show();
         f.prompt.expectNotice(CataloguePrintout::NothingChecked, Titles::App, UserPrompt::Icon::Information);
@@ -122,7 +122,7 @@ private slots:
             f.link(QStringLiteral("Libri_Capitoli"), QStringLiteral("IdLibro"), f.ids[0], QStringLiteral("IdCapitoli"),
                    id);
         }
-        BRisQuery w(f.vars, ResultsPrintout(f.vars, f.viewer));
+        BRisQuery w(f.vars, f.found, ResultsPrintout(f.vars, f.viewer));
         w.model().open();
         w.show();
         bool capClosed = false;

@@ -29,7 +29,7 @@ struct Window {
                                          struct Forward : ResultsPresenter {
                                              ResultsPresenter *to;
                                              explicit Forward(ResultsPresenter *r) : to(r) {}
-                                             void showResults() override { to->showResults(); }
+                                             void showResults(SearchResult &r) override { to->showResults(r); }
                                          };
                                          return std::make_unique<Forward>(recorder);
                                      });
@@ -136,7 +136,7 @@ void TestBcerca::enterOnStampaLoadsTheCatalogue()
     QTest::keyClick(stampa, Qt::Key_Return);
     QCOMPARE(win.f.presenter.shown.size(), 1);
     QCOMPARE(win.f.presenter.shown.first().ids, (QVector<qint32>{1, 3, 4, 2}));
-    QCOMPARE(win.f.g.search.CatalogueInfo, QStringLiteral("Mediateca ORDINA PER Collocazione"));
+    QCOMPARE(win.f.presenter.shown.first().catalogueInfo, QStringLiteral("Mediateca ORDINA PER Collocazione"));
     QTest::mouseClick(stampa, Qt::LeftButton);
     QCOMPARE(win.f.presenter.shown.size(), 2);
 }

@@ -82,7 +82,7 @@ void whenModalShown(const std::function<void(QWidget *)> &check)
 void TestBRisQuery::controlsAndCaptions()
 {
     Books f;
-    BRisQuery w(f.vars);
+    BRisQuery w(f.vars, f.found);
     w.model().open();
     QCOMPARE(w.windowTitle(), QStringLiteral("Risultati ricerca"));
     QVERIFY(!(w.windowFlags() & Qt::WindowMinimizeButtonHint));
@@ -117,7 +117,7 @@ void TestBRisQuery::capArtOnlyForBooksAndJournals()
         const QString table = QString::fromLatin1(k.table);
         f.insert(QStringLiteral("INSERT INTO %1 (TitoloStampa) VALUES ('T')").arg(table));
         f.result(table, QStringLiteral("SELECT * FROM ") + table);
-        BRisQuery w(f.vars);
+        BRisQuery w(f.vars, f.found);
         w.model().open();
         QPushButton *capArt = child<QPushButton>(&w, "cmdCapArt");
         QCOMPARE(capArt->isVisibleTo(&w), k.caption != nullptr);
@@ -129,7 +129,7 @@ void TestBRisQuery::capArtOnlyForBooksAndJournals()
 void TestBRisQuery::moveButtonsSelectTheLine()
 {
     Books f;
-    BRisQuery w(f.vars);
+    BRisQuery w(f.vars, f.found);
     w.model().open();
     w.show();
     QTreeView *list = w.RisQueryListView();
@@ -153,7 +153,7 @@ void TestBRisQuery::moveButtonsSelectTheLine()
 void TestBRisQuery::clickAndKeyReleaseChooseTheLine()
 {
     Books f;
-    BRisQuery w(f.vars);
+    BRisQuery w(f.vars, f.found);
     w.model().open();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -169,7 +169,7 @@ void TestBRisQuery::clickAndKeyReleaseChooseTheLine()
 void TestBRisQuery::checkMarksFromTheButtons()
 {
     Books f;
-    BRisQuery w(f.vars);
+    BRisQuery w(f.vars, f.found);
     w.model().open();
     QAbstractItemModel *m = w.RisQueryListView()->model();
     QTest::mouseClick(child<QPushButton>(&w, "btnSelectAll"), Qt::LeftButton);
@@ -184,7 +184,7 @@ void TestBRisQuery::checkMarksFromTheButtons()
 void TestBRisQuery::abstractButtonChangesTheHeight()
 {
     Books f;
-    BRisQuery w(f.vars);
+    BRisQuery w(f.vars, f.found);
     w.model().open();
     w.show();
     QCOMPARE(w.height(), FormClientHeight(5745));
@@ -202,7 +202,7 @@ void TestBRisQuery::printPanelAndPrintButton()
 {
     Books f;
     {
-        BRisQuery w(f.vars);
+        BRisQuery w(f.vars, f.found);
         QVERIFY(!child<QToolButton>(&w, "cmdPrint")->isEnabled());
     }
     int printed = 0;
@@ -215,7 +215,7 @@ void TestBRisQuery::printPanelAndPrintButton()
         results.hideFrame1();
         results.close();
     };
-    BRisQuery w(f.vars, printing);
+    BRisQuery w(f.vars, f.found, printing);
     w.model().open();
     w.show();
     w.model().list().setChecked(2, true);
@@ -231,7 +231,7 @@ void TestBRisQuery::chaptersWindow()
 {
     Books f;
     f.chapters(f.ids[1], 3);
-    BRisQuery w(f.vars);
+    BRisQuery w(f.vars, f.found);
     w.model().open();
     w.show();
     QTest::mouseClick(child<QToolButton>(&w, "cmdNext"), Qt::LeftButton);
@@ -248,7 +248,7 @@ void TestBRisQuery::chaptersWindow()
         QTest::mouseClick(child<QToolButton>(cap, "cmdNext"), Qt::LeftButton);
         QCOMPARE(child<QLabel>(cap, "lblInfo")->text(), QStringLiteral("2 di 3"));
         chk->click();
-        QCOMPARE(f.vars.search.SubRecordSelected, (QVector<bool>{true, false, true}));
+        QCOMPARE(static_cast<BRisQueryCap *>(cap)->model().selected(), (QVector<bool>{true, false, true}));
         QTest::mouseClick(child<QToolButton>(cap, "cmdNext"), Qt::LeftButton);
         QVERIFY(chk->isChecked());
         QTest::mouseClick(child<QToolButton>(cap, "cmdPrev"), Qt::LeftButton);
@@ -261,27 +261,25 @@ void TestBRisQuery::chaptersWindow()
     });
     QTest::mouseClick(child<QPushButton>(&w, "cmdCapArt"), Qt::LeftButton);
     QVERIFY(seen);
-    // Back in the results window: the same card, the chapters closed.
-    QVERIFY(!f.vars.search.SubRecordSet);
+    // Back in the results window: the same card.
     QCOMPARE(child<QLabel>(&w, "lblInfo")->text(), QStringLiteral("2 di 3"));
 }
 
 void TestBRisQuery::bookWithoutChaptersStaysInTheResults()
 {
     Books f;
-    BRisQuery w(f.vars);
+    BRisQuery w(f.vars, f.found);
     w.model().open();
     f.prompt.expectNotice(QStringLiteral("Questa scheda non contiene capitoli"), Titles::App, UserPrompt::Icon::None);
     QTest::mouseClick(child<QPushButton>(&w, "cmdCapArt"), Qt::LeftButton);
     QVERIFY(f.prompt.scriptDone());
-    QVERIFY(!f.vars.search.SubRecordSet);
     QCOMPARE(child<QLabel>(&w, "lblInfo")->text(), QStringLiteral("1 di 3"));
 }
 
 void TestBRisQuery::presenterShowsTheResultModally()
 {
     Books f;
-    f.vars.search.ResultSet->MoveLast();
+    f.found.ResultSet->MoveLast();
     BRisQueryPresenter presenter(f.vars, nullptr);
     bool seen = false;
     whenModalShown([&](QWidget *w) {
@@ -291,7 +289,7 @@ void TestBRisQuery::presenterShowsTheResultModally()
         QVERIFY(child<QPlainTextEdit>(w, "txtAbstract")->isHidden());
         QCOMPARE(w->height(), FormClientHeight(5745));
     });
-    presenter.showResults();
+    presenter.showResults(f.found);
     QVERIFY(seen);
 }
 
