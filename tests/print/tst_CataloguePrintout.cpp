@@ -418,8 +418,8 @@ private slots:
         QFETCH(bool, whole);
         QFETCH(QString, typed);
         Fixture f;
-        f.g.search.WholeCatalogueResult = whole;
-        (whole ? f.g.search.CatalogueInfo : f.g.search.QueryDescription) = typed;
+        f.found.WholeCatalogueResult = whole;
+        (whole ? f.found.CatalogueInfo : f.found.QueryDescription) = typed;
         const QString body = QStringLiteral("Sconto del 20%P sul prezzo %p");
         QVERIFY(f.printout.printCards({card(QStringLiteral("945"), QStringLiteral("S1"), body)}));
         QString missing;
