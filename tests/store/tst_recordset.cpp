@@ -301,6 +301,15 @@ void TestRecordset::resultsGiveBackEveryValueAsStored()
                                      .arg(i)
                                      .arg(col)
                                      .arg(v.toString().left(40), want.toString().left(40))));
+            // As text: the same value written out, and Null is no text.
+            if (want.isNull()) {
+                QVERIFY_THROWS_EXCEPTION(StoreError, rs->text(col));
+            } else if (rs->text(col) != want.toString()) {
+                QFAIL(qPrintable(QStringLiteral("row %1, column %2 as text: %3 instead of %4")
+                                     .arg(i)
+                                     .arg(col)
+                                     .arg(rs->text(col).left(40), want.toString().left(40))));
+            }
         }
     QCOMPARE(i, rows);
 }

@@ -164,6 +164,23 @@ struct Recordset::Impl {
         return ahead.rowOfKey[pos];
     }
 
+    // The text of a field of the current row straight from the rows read with
+    // the result, when it is stored as text there: a walk that reads every
+    // field as text makes no value it throws away. False otherwise.
+    bool storedText(int col, QString &out) const
+    {
+        if (adding || editing || !atRow())
+            return false;
+        if (mode == Mode::Snapshot)
+            return rows.text(pos, col, out);
+        const qint64 generation = connection.generation();
+        if ((cached && cachedGeneration == generation) || ahead.generation != generation
+            || pos >= int(ahead.rowOfKey.size()))
+            return false;
+        const int r = ahead.rowOfKey[pos];
+        return r >= 0 && ahead.values.text(r, col, out);
+    }
+
     // The value of one field of the current row, converted on first use.
     const QVariant &value(int col) const
     {
@@ -675,12 +692,15 @@ QString asText(const QVariant &v)
 
 QString Recordset::text(const QString &name) const
 {
-    return asText(d->value(d->requireIndex(name)));
+    return text(d->requireIndex(name));
 }
 QString Recordset::text(int index) const
 {
     if (index < 0 || index >= int(d->names.size()))
         throw StoreError(QStringLiteral("Elemento non trovato nell'insieme: %1").arg(index));
+    QString stored;
+    if (d->storedText(index, stored))
+        return stored;
     return asText(d->value(index));
 }
 
