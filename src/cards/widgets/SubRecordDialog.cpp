@@ -3,6 +3,7 @@
 #include "cards/SubRecordDialogModel.h"
 #include "cards/widgets/CardTextBoxes.h"
 #include "cards/widgets/TermIndexView.h"
+#include "interaction/Twips.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -94,8 +95,7 @@ SubRecordDialog::SubRecordDialog(SubRecordDialogModel &model, QWidget *parent)
     connect(&m_model, &SubRecordDialogModel::closed, this, &QDialog::accept);
     connect(&m_model, &SubRecordDialogModel::refreshed, this, &SubRecordDialog::refresh);
 
-    // Twips at 15 to the pixel.
-    setFixedSize(kind.sizeTwips.width() / 15, kind.sizeTwips.height() / 15);
+    setFixedSize(TwipsToPixels(kind.sizeTwips, logicalDpiX()));
     if (QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     refresh();

@@ -40,11 +40,11 @@ BRisQuery::BRisQuery(VarGlobal &vars, ResultsPrinting printing, QWidget *parent)
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setSortingEnabled(false);
     m_list->header()->setSectionsMovable(false);
-    m_list->header()->setDefaultSectionSize(TwipsToPixels(1200));
+    m_list->header()->setDefaultSectionSize(TwipsToPixels(1200, logicalDpiX()));
     m_list->setModel(&m_model.list());
     // The title wider than the rest; every refill of the list keeps it.
     connect(&m_model.list(), &QAbstractItemModel::modelReset, this,
-            [this] { m_list->header()->resizeSection(0, TwipsToPixels(2400)); });
+            [this] { m_list->header()->resizeSection(0, TwipsToPixels(2400, logicalDpiX())); });
     m_list->installEventFilter(this);
     place(m_list, 120, 120, 7215, 2055);
 
@@ -58,8 +58,8 @@ BRisQuery::BRisQuery(VarGlobal &vars, ResultsPrinting printing, QWidget *parent)
     btnSelectAll->setObjectName(QStringLiteral("btnSelectAll"));
     place(btnSelectAll, 6120, 2200, 1215, 375);
     // The two buttons keep their captions whole in larger screen fonts: they grow to the left.
-    FitCaptionLeftwards(btnSelectAll, TwipsToPixels(7335));
-    FitCaptionLeftwards(btnSelectDel, btnSelectAll->x() - TwipsToPixels(105));
+    FitCaptionLeftwards(btnSelectAll, TwipsToPixels(7335, logicalDpiX()));
+    FitCaptionLeftwards(btnSelectDel, btnSelectAll->x() - TwipsToPixels(105, logicalDpiX()));
 
     auto *line = new QFrame(this);
     line->setObjectName(QStringLiteral("Line1"));
@@ -119,7 +119,7 @@ void BRisQuery::refresh()
     m_cmdCapArt->setVisible(m_model.capArtVisible());
     m_lblAbstract->setVisible(m_model.abstractVisible());
     m_txtAbstract->setVisible(m_model.abstractVisible());
-    setFixedSize(TwipsToPixels(WindowWidth), FormClientHeight(m_model.heightTwips()));
+    setFixedSize(TwipsToPixels(WindowWidth, logicalDpiX()), FormClientHeight(m_model.heightTwips(), logicalDpiX()));
 }
 
 void BRisQuery::lineMoved(int line)

@@ -66,7 +66,7 @@ void BRisQueryCap::refresh()
     }
     m_lblAbstract->setVisible(m_model.abstractVisible());
     m_txtAbstract->setVisible(m_model.abstractVisible());
-    setFixedSize(TwipsToPixels(WindowWidth), FormClientHeight(m_model.heightTwips()));
+    setFixedSize(TwipsToPixels(WindowWidth, logicalDpiX()), FormClientHeight(m_model.heightTwips(), logicalDpiX()));
 }
 
 void BRisQueryCap::print()

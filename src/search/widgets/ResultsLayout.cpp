@@ -46,7 +46,7 @@ QIcon PrinterIcon()
 
 void place(QWidget *control, int left, int top, int width, int height)
 {
-    control->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
+    control->setGeometry(TwipsToPixels(QRect(left, top, width, height), control->logicalDpiX()));
 }
 
 void FitCaptionLeftwards(QWidget *button, int right)
@@ -55,9 +55,9 @@ void FitCaptionLeftwards(QWidget *button, int right)
     button->setGeometry(right - width, button->y(), width, button->height());
 }
 
-int FormClientHeight(int formTwips)
+int FormClientHeight(int formTwips, qreal dpi)
 {
-    return TwipsToPixels(formTwips - FormFrameTwips);
+    return TwipsToPixels(formTwips - FormFrameTwips, dpi);
 }
 
 QToolButton *MoveButton(QWidget *parent, const QString &name, const QString &picture, const QString &tooltip, int left,

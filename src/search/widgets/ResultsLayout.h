@@ -17,7 +17,7 @@ void place(QWidget *control, int left, int top, int width, int height);
 // Widens a button to its caption when the screen font needs it, its right edge at right (pixels).
 void FitCaptionLeftwards(QWidget *button, int right);
 // Height on screen of a window whose form height (caption bar included) is formTwips.
-int FormClientHeight(int formTwips);
+int FormClientHeight(int formTwips, qreal dpi);
 
 // A picture button of the move row: 360 x 375 twips, its tooltip also its accessible name.
 QToolButton *MoveButton(QWidget *parent, const QString &name, const QString &picture, const QString &tooltip, int left,

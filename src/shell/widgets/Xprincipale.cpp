@@ -182,7 +182,7 @@ void Xprincipale::setTreePane(QWidget *pane)
 
 int Xprincipale::treePaneWidth() const
 {
-    return TreePaneRect(size(), m_mdi->viewport()->height()).width();
+    return TreePaneRect(size(), m_mdi->viewport()->height(), logicalDpiX()).width();
 }
 
 QMdiSubWindow *Xprincipale::showCardWindow(QWidget *w)
@@ -202,7 +202,7 @@ QMdiSubWindow *Xprincipale::showCardWindow(QWidget *w)
 
 void Xprincipale::placeTreePane()
 {
-    const QRect pane = TreePaneRect(size(), m_mdi->viewport()->height());
+    const QRect pane = TreePaneRect(size(), m_mdi->viewport()->height(), logicalDpiX());
     if (m_treeWindow)
         m_treeWindow->setGeometry(pane);
     // Working windows keep standing against the pane's right edge.

@@ -187,14 +187,14 @@ void TestBRisQuery::abstractButtonChangesTheHeight()
     BRisQuery w(f.vars);
     w.model().open();
     w.show();
-    QCOMPARE(w.height(), FormClientHeight(5745));
+    QCOMPARE(w.height(), FormClientHeight(5745, w.logicalDpiX()));
     QVERIFY(child<QPlainTextEdit>(&w, "txtAbstract")->isHidden());
     QTest::mouseClick(child<QPushButton>(&w, "cmdAbstract"), Qt::LeftButton);
-    QCOMPARE(w.height(), FormClientHeight(7605));
+    QCOMPARE(w.height(), FormClientHeight(7605, w.logicalDpiX()));
     QVERIFY(child<QPlainTextEdit>(&w, "txtAbstract")->isVisible());
     QVERIFY(child<QLabel>(&w, "lblAbstract")->isVisible());
     QTest::mouseClick(child<QPushButton>(&w, "cmdAbstract"), Qt::LeftButton);
-    QCOMPARE(w.height(), FormClientHeight(5745));
+    QCOMPARE(w.height(), FormClientHeight(5745, w.logicalDpiX()));
     QVERIFY(child<QLabel>(&w, "lblAbstract")->isHidden());
 }
 
@@ -253,9 +253,9 @@ void TestBRisQuery::chaptersWindow()
         QVERIFY(chk->isChecked());
         QTest::mouseClick(child<QToolButton>(cap, "cmdPrev"), Qt::LeftButton);
         QVERIFY(!chk->isChecked());
-        QCOMPARE(cap->height(), FormClientHeight(3870));
+        QCOMPARE(cap->height(), FormClientHeight(3870, cap->logicalDpiX()));
         QTest::mouseClick(child<QPushButton>(cap, "cmdAbstract"), Qt::LeftButton);
-        QCOMPARE(cap->height(), FormClientHeight(5850));
+        QCOMPARE(cap->height(), FormClientHeight(5850, cap->logicalDpiX()));
         QCOMPARE(child<QPlainTextEdit>(cap, "txtAbstract")->toPlainText(), QStringLiteral("Riassunto 2"));
         QVERIFY(!child<QToolButton>(cap, "cmdPrint")->isEnabled());
     });
@@ -289,7 +289,7 @@ void TestBRisQuery::presenterShowsTheResultModally()
         QCOMPARE(w->objectName(), QStringLiteral("BRisQuery"));
         QCOMPARE(child<QLabel>(w, "lblInfo")->text(), QStringLiteral("1 di 3"));
         QVERIFY(child<QPlainTextEdit>(w, "txtAbstract")->isHidden());
-        QCOMPARE(w->height(), FormClientHeight(5745));
+        QCOMPARE(w->height(), FormClientHeight(5745, w->logicalDpiX()));
     });
     presenter.showResults();
     QVERIFY(seen);
