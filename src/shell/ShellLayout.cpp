@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+QRect GrowingWorkWindowRect(int paneWidth, const QSize &area, const QSize &minimum)
+{
+    return QRect(QPoint(paneWidth, 0), QSize(area.width() - paneWidth, area.height()).expandedTo(minimum));
+}
+
 QRect TreePaneRect(const QSize &mainWindow, int areaHeight, qreal dpi)
 {
     const int widthTwips = PixelsToTwips(mainWindow.width(), dpi) / 4;

@@ -14,3 +14,8 @@ inline constexpr int MainWindowBandTwips = 825;
 // the status label under the tree stays in sight with a taller toolbar.
 // dpi: the screen's logical DPI.
 QRect TreePaneRect(const QSize &mainWindow, int areaHeight, qreal dpi);
+
+// Where a working window that grows with the screen (a card editor) stands:
+// right of the tree pane, across the rest of the working area, never smaller
+// than its minimum (its designed size).
+QRect GrowingWorkWindowRect(int paneWidth, const QSize &area, const QSize &minimum);

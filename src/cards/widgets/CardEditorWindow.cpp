@@ -118,6 +118,8 @@ CardEditorWindow::CardEditorWindow(CardEditorModel *model, QWidget *parent)
     layout->addWidget(header);
     layout->addWidget(m_tabs, 1);
     layout->addWidget(m_toolbar);
+    // Drawn at its designed size, which is its least; it takes the room the main window gives.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     resize(TwipsToPixels(member.windowTwips, logicalDpiX()));
 
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
@@ -280,6 +282,7 @@ void CardEditorWindow::bind()
 {
     for (const CardField &field : m_model->member().fields)
         Q_ASSERT_X(m_boxes.contains(field.control), "CardEditorWindow", "a field without its box");
+    setMinimumSize(TwipsToPixels(m_model->member().windowTwips, logicalDpiX()).expandedTo(layout()->minimumSize()));
     if (QWidget *shelfMark = fieldBox(QStringLiteral("txtCollocazione"))) {
         shelfMark->setCursor(Qt::PointingHandCursor);
         shelfMark->installEventFilter(this);
