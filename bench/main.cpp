@@ -1,5 +1,5 @@
 #include <benchmark/benchmark.h>
-#include <QGuiApplication>
+#include <QApplication>
 
 // Google Benchmark's own flags (--benchmark_filter, --benchmark_format=json, ...)
 // are accepted; the catalogues it needs are generated on first use into the
@@ -9,7 +9,7 @@ int main(int argc, char **argv)
     // The printout benchmarks lay out and draw text: a GUI application, with no display needed.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

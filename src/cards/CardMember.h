@@ -83,7 +83,7 @@ struct CardMember {
     QString titleColumn;         // the one mandatory field, missing-field name "Titolo"
     QString headerCaption;       // "Scheda Libri"
     QRgb headerColor = 0;        // colour of the header band and the tab frames
-    QSize windowTwips;           // the window's size, 15 twips to a pixel
+    QSize windowTwips;           // the window's size in twips
     QStringList tabs;            // captions, in order
     QString countLine;           // "Numero di libri presenti: "
     QString currentLine;         // "Libro corrente: "

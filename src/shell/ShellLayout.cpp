@@ -2,9 +2,14 @@
 
 #include <algorithm>
 
-QRect TreePaneRect(const QSize &mainWindow, int areaHeight)
+QRect GrowingWorkWindowRect(int paneWidth, const QSize &area, const QSize &minimum)
 {
-    const int widthTwips = mainWindow.width() * TwipsPerPixel / 4;
-    const int height = mainWindow.height() - TwipsToPixels(MainWindowBandTwips);
-    return QRect(0, 0, TwipsToPixels(widthTwips), std::clamp(height, 0, std::max(areaHeight, 0)));
+    return QRect(QPoint(paneWidth, 0), QSize(area.width() - paneWidth, area.height()).expandedTo(minimum));
+}
+
+QRect TreePaneRect(const QSize &mainWindow, int areaHeight, qreal dpi)
+{
+    const int widthTwips = PixelsToTwips(mainWindow.width(), dpi) / 4;
+    const int height = mainWindow.height() - TwipsToPixels(MainWindowBandTwips, dpi);
+    return QRect(0, 0, TwipsToPixels(widthTwips, dpi), std::clamp(height, 0, std::max(areaHeight, 0)));
 }

@@ -12,4 +12,10 @@ inline constexpr int MainWindowBandTwips = 825;
 // a quarter of the window's width (whole twips, the fraction dropped), as high as
 // the window less the toolbar band. It never reaches below the working area, so
 // the status label under the tree stays in sight with a taller toolbar.
-QRect TreePaneRect(const QSize &mainWindow, int areaHeight);
+// dpi: the screen's logical DPI.
+QRect TreePaneRect(const QSize &mainWindow, int areaHeight, qreal dpi);
+
+// Where a working window that grows with the screen (a card editor) stands:
+// right of the tree pane, across the rest of the working area, never smaller
+// than its minimum (its designed size).
+QRect GrowingWorkWindowRect(int paneWidth, const QSize &area, const QSize &minimum);

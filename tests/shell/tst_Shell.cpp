@@ -132,19 +132,24 @@ void TestShell::treePaneRect_data()
 {
     QTest::addColumn<QSize>("mainWindow");
     QTest::addColumn<int>("areaHeight");
+    QTest::addColumn<qreal>("dpi");
     QTest::addColumn<QRect>("pane");
-    QTest::newRow("quarter, less 55") << QSize(800, 600) << 560 << QRect(0, 0, 200, 545);
-    QTest::newRow("fraction dropped") << QSize(1003, 700) << 660 << QRect(0, 0, 250, 645);
-    QTest::newRow("kept inside the area") << QSize(800, 600) << 500 << QRect(0, 0, 200, 500);
-    QTest::newRow("window lower than the band") << QSize(120, 40) << 10 << QRect(0, 0, 30, 0);
+    QTest::newRow("quarter, less 55") << QSize(800, 600) << 560 << 96.0 << QRect(0, 0, 200, 545);
+    QTest::newRow("fraction dropped") << QSize(1003, 700) << 660 << 96.0 << QRect(0, 0, 250, 645);
+    QTest::newRow("kept inside the area") << QSize(800, 600) << 500 << 96.0 << QRect(0, 0, 200, 500);
+    QTest::newRow("window lower than the band") << QSize(120, 40) << 10 << 96.0 << QRect(0, 0, 30, 0);
+    // 1.5 times the pixels to the inch: the band of 825 twips is 82 pixels high.
+    QTest::newRow("144 DPI") << QSize(1200, 900) << 860 << 144.0 << QRect(0, 0, 300, 818);
+    QTest::newRow("120 DPI, fraction dropped") << QSize(1003, 700) << 660 << 120.0 << QRect(0, 0, 250, 632);
 }
 
 void TestShell::treePaneRect()
 {
     QFETCH(QSize, mainWindow);
     QFETCH(int, areaHeight);
+    QFETCH(qreal, dpi);
     QFETCH(QRect, pane);
-    QCOMPARE(TreePaneRect(mainWindow, areaHeight), pane);
+    QCOMPARE(TreePaneRect(mainWindow, areaHeight, dpi), pane);
 }
 
 QTEST_GUILESS_MAIN(TestShell)

@@ -5,6 +5,7 @@
 #include "cards/widgets/CardTextBoxes.h"
 #include "cards/widgets/DesktopShelfMarkOpener.h"
 #include "cards/widgets/TermIndexView.h"
+#include "interaction/Twips.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -20,12 +21,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// Twips to pixels at 96 DPI.
-QSize pixels(const QSize &twips)
-{
-    return twips / 15;
-}
 
 struct ActionLook {
     const char *picture;
@@ -123,7 +118,9 @@ CardEditorWindow::CardEditorWindow(CardEditorModel *model, QWidget *parent)
     layout->addWidget(header);
     layout->addWidget(m_tabs, 1);
     layout->addWidget(m_toolbar);
-    resize(pixels(member.windowTwips));
+    // Drawn at its designed size, which is its least; it takes the room the main window gives.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    resize(TwipsToPixels(member.windowTwips, logicalDpiX()));
 
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
         if (!m_refreshing)
@@ -285,6 +282,7 @@ void CardEditorWindow::bind()
 {
     for (const CardField &field : m_model->member().fields)
         Q_ASSERT_X(m_boxes.contains(field.control), "CardEditorWindow", "a field without its box");
+    setMinimumSize(TwipsToPixels(m_model->member().windowTwips, logicalDpiX()).expandedTo(layout()->minimumSize()));
     if (QWidget *shelfMark = fieldBox(QStringLiteral("txtCollocazione"))) {
         shelfMark->setCursor(Qt::PointingHandCursor);
         shelfMark->installEventFilter(this);

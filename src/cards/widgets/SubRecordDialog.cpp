@@ -3,6 +3,7 @@
 #include "cards/SubRecordDialogModel.h"
 #include "cards/widgets/CardTextBoxes.h"
 #include "cards/widgets/TermIndexView.h"
+#include "interaction/Twips.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -14,8 +15,7 @@
 #include <QScreen>
 
 SubRecordDialog::SubRecordDialog(SubRecordDialogModel &model, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_model(model)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_model(model)
 {
     const SubRecordKind &kind = model.kind();
     setObjectName(kind.window);
@@ -94,8 +94,10 @@ SubRecordDialog::SubRecordDialog(SubRecordDialogModel &model, QWidget *parent)
     connect(&m_model, &SubRecordDialogModel::closed, this, &QDialog::accept);
     connect(&m_model, &SubRecordDialogModel::refreshed, this, &SubRecordDialog::refresh);
 
-    // Twips at 15 to the pixel.
-    setFixedSize(kind.sizeTwips.width() / 15, kind.sizeTwips.height() / 15);
+    // The designed size is the least; larger, the text boxes and the list take the room.
+    const QSize designed = TwipsToPixels(kind.sizeTwips, logicalDpiX());
+    setMinimumSize(designed.expandedTo(grid->minimumSize()));
+    resize(minimumSize());
     if (QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     refresh();

@@ -6,7 +6,7 @@
 class CardFieldBox;
 class SubRecordDialogModel;
 
-// The window of a sub-record dialog (BCapitoli, BArticoli): fixed size, modal,
+// The window of a sub-record dialog (BCapitoli, BArticoli): at least its designed size, modal,
 // centred on the screen; the kind's fields top to bottom, the minor
 // descriptors, "Esci" and "Memorizza". One window for both kinds.
 class SubRecordDialog : public QDialog {

@@ -18,6 +18,10 @@
 namespace {
 // The window's width in twips: the list and its margins.
 constexpr int WindowWidth = 7455;
+// The title column as drawn; a wider list gives the title all the room the other columns leave.
+constexpr int TitleColumnTwips = 2400;
+// Of the height the window gains, the list takes this share and the card text the rest.
+constexpr qreal ListShare = 0.6;
 }  // namespace
 
 BRisQuery::BRisQuery(VarGlobal &vars, SearchResult &result, ResultsPrinting printing, QWidget *parent)
@@ -40,12 +44,12 @@ BRisQuery::BRisQuery(VarGlobal &vars, SearchResult &result, ResultsPrinting prin
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setSortingEnabled(false);
     m_list->header()->setSectionsMovable(false);
-    m_list->header()->setDefaultSectionSize(TwipsToPixels(1200));
+    m_list->header()->setDefaultSectionSize(TwipsToPixels(1200, logicalDpiX()));
     m_list->setModel(&m_model.list());
     // The title wider than the rest; every refill of the list keeps it.
-    connect(&m_model.list(), &QAbstractItemModel::modelReset, this,
-            [this] { m_list->header()->resizeSection(0, TwipsToPixels(2400)); });
+    connect(&m_model.list(), &QAbstractItemModel::modelReset, this, &BRisQuery::fitTitleColumn);
     m_list->installEventFilter(this);
+    m_list->viewport()->installEventFilter(this);
     place(m_list, 120, 120, 7215, 2055);
 
     const MoveRow moves = AddMoveRow(this, {120, 480, 2280, 2640}, 2200, 2280);
@@ -58,8 +62,8 @@ BRisQuery::BRisQuery(VarGlobal &vars, SearchResult &result, ResultsPrinting prin
     btnSelectAll->setObjectName(QStringLiteral("btnSelectAll"));
     place(btnSelectAll, 6120, 2200, 1215, 375);
     // The two buttons keep their captions whole in larger screen fonts: they grow to the left.
-    FitCaptionLeftwards(btnSelectAll, TwipsToPixels(7335));
-    FitCaptionLeftwards(btnSelectDel, btnSelectAll->x() - TwipsToPixels(105));
+    FitCaptionLeftwards(btnSelectAll, TwipsToPixels(7335, logicalDpiX()));
+    FitCaptionLeftwards(btnSelectDel, btnSelectAll->x() - TwipsToPixels(105, logicalDpiX()));
 
     auto *line = new QFrame(this);
     line->setObjectName(QStringLiteral("Line1"));
@@ -93,6 +97,26 @@ BRisQuery::BRisQuery(VarGlobal &vars, SearchResult &result, ResultsPrinting prin
     m_frame1Label->setGeometry(m_frame1->rect());
     m_frame1->hide();
 
+    // Drawn at its designed size, the window grows with the screen: the list and
+    // the card text take the room, the buttons keep to their edges.
+    constexpr Anchor Stay{0, ListShare, 0, ListShare};
+    constexpr Anchor Right{1, ListShare, 1, ListShare};
+    m_form = new GrowingForm(this);
+    m_form->add(m_list, {0, 0, 1, ListShare});
+    for (QWidget *w : {static_cast<QWidget *>(moves.cmdFirst), static_cast<QWidget *>(moves.cmdPrev),
+                       static_cast<QWidget *>(moves.lblInfo), static_cast<QWidget *>(moves.cmdNext),
+                       static_cast<QWidget *>(moves.cmdLast)})
+        m_form->add(w, Stay);
+    for (QWidget *w : {static_cast<QWidget *>(btnSelectDel), static_cast<QWidget *>(btnSelectAll),
+                       static_cast<QWidget *>(m_cmdCapArt), static_cast<QWidget *>(abstract.cmdAbstract)})
+        m_form->add(w, Right);
+    m_form->add(line, {0, ListShare, 1, ListShare});
+    m_form->add(m_txtScheda, {0, ListShare, 1, 1});
+    m_form->add(m_cmdPrint, {1, 1, 1, 1});
+    m_form->add(m_lblAbstract, {0, 1, 0, 1});
+    m_form->add(m_txtAbstract, {0, 1, 1, 1});
+    m_form->add(m_frame1, {0.5, 0.5, 0.5, 0.5});
+
     ConnectMoveRow(moves, &m_model);
     connect(btnSelectAll, &QPushButton::clicked, &m_model, &BRisQueryModel::selectAll);
     connect(btnSelectDel, &QPushButton::clicked, &m_model, &BRisQueryModel::clearSelection);
@@ -119,7 +143,20 @@ void BRisQuery::refresh()
     m_cmdCapArt->setVisible(m_model.capArtVisible());
     m_lblAbstract->setVisible(m_model.abstractVisible());
     m_txtAbstract->setVisible(m_model.abstractVisible());
-    setFixedSize(TwipsToPixels(WindowWidth), FormClientHeight(m_model.heightTwips()));
+    m_form->setDesignedSize(
+        QSize(TwipsToPixels(WindowWidth, logicalDpiX()), FormClientHeight(m_model.heightTwips(), logicalDpiX())));
+}
+
+void BRisQuery::fitTitleColumn()
+{
+    QHeaderView *header = m_list->header();
+    if (header->count() == 0)
+        return;
+    int others = 0;
+    for (int i = 1; i < header->count(); ++i)
+        others += header->sectionSize(i);
+    header->resizeSection(
+        0, std::max(TwipsToPixels(TitleColumnTwips, logicalDpiX()), m_list->viewport()->width() - others));
 }
 
 void BRisQuery::lineMoved(int line)
@@ -134,6 +171,8 @@ bool BRisQuery::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_list && event->type() == QEvent::KeyRelease)
         m_model.chooseLine(m_list->currentIndex().row() + 1);
+    if (watched == m_list->viewport() && event->type() == QEvent::Resize)
+        fitTitleColumn();
     return QDialog::eventFilter(watched, event);
 }
 

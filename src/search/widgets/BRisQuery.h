@@ -7,6 +7,7 @@
 
 class BRisQuery;
 class BRisQueryCap;
+class GrowingForm;
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -25,7 +26,8 @@ struct ResultsPrinting {
     std::function<void(BRisQueryCap &chapters, BRisQuery &results)> printSubRecords;
 };
 
-// The results window: a fixed-size modal dialog over a search's result.
+// The results window: a modal dialog over a search's result. Its designed
+// size is its minimum; larger, the list and the card text take the room.
 class BRisQuery : public QDialog {
     Q_OBJECT
 public:
@@ -47,6 +49,7 @@ signals:
 
 private:
     void refresh();
+    void fitTitleColumn();
     void lineMoved(int line);
     void openCapArt();
     void print();
@@ -64,4 +67,5 @@ private:
     QPlainTextEdit *m_txtAbstract;
     QFrame *m_frame1;
     QLabel *m_frame1Label;
+    GrowingForm *m_form;
 };

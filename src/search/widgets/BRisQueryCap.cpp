@@ -42,6 +42,18 @@ BRisQueryCap::BRisQueryCap(BRisQueryCapModel &model, BRisQuery &results, const R
     m_lblAbstract = abstract.lblAbstract;
     m_txtAbstract = abstract.txtAbstract;
 
+    // Larger than drawn, the chapter text takes the room; the row under it keeps to the bottom.
+    m_form = new GrowingForm(this);
+    m_form->add(m_txtCapArt, {0, 0, 1, 1});
+    for (QWidget *w : {static_cast<QWidget *>(moves.cmdFirst), static_cast<QWidget *>(moves.cmdPrev),
+                       static_cast<QWidget *>(moves.lblInfo), static_cast<QWidget *>(moves.cmdNext),
+                       static_cast<QWidget *>(moves.cmdLast), static_cast<QWidget *>(m_chkScheda)})
+        m_form->add(w, {0, 1, 0, 1});
+    m_form->add(abstract.cmdAbstract, {1, 1, 1, 1});
+    m_form->add(m_cmdPrint, {1, 1, 1, 1});
+    m_form->add(m_lblAbstract, {0, 1, 0, 1});
+    m_form->add(m_txtAbstract, {0, 1, 1, 1});
+
     ConnectMoveRow(moves, &m_model);
     connect(m_chkScheda, &QCheckBox::toggled, &m_model, &BRisQueryCapModel::setChkScheda);
     connect(abstract.cmdAbstract, &QPushButton::clicked, &m_model, &BRisQueryCapModel::toggleAbstract);
@@ -66,7 +78,8 @@ void BRisQueryCap::refresh()
     }
     m_lblAbstract->setVisible(m_model.abstractVisible());
     m_txtAbstract->setVisible(m_model.abstractVisible());
-    setFixedSize(TwipsToPixels(WindowWidth), FormClientHeight(m_model.heightTwips()));
+    m_form->setDesignedSize(
+        QSize(TwipsToPixels(WindowWidth, logicalDpiX()), FormClientHeight(m_model.heightTwips(), logicalDpiX())));
 }
 
 void BRisQueryCap::print()

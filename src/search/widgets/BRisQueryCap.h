@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+class GrowingForm;
 class QCheckBox;
 class QLabel;
 class QPlainTextEdit;
@@ -38,4 +39,5 @@ private:
     QToolButton *m_cmdPrint;
     QLabel *m_lblAbstract;
     QPlainTextEdit *m_txtAbstract;
+    GrowingForm *m_form;
 };

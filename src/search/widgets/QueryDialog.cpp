@@ -37,8 +37,7 @@ void setComboText(QComboBox *box, const QString &text)
 }  // namespace
 
 QueryDialog::QueryDialog(QueryDialogModel &model, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                          | Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_model(model),
       m_order(new QComboBox(this)),
       m_annulla(new QPushButton(QStringLiteral("Annulla"), this)),
@@ -110,6 +109,8 @@ QueryDialog::QueryDialog(QueryDialogModel &model, QWidget *parent)
         connect(txt, &QLineEdit::textChanged, this, [this, i](const QString &t) { m_model.setText(i, t); });
     }
     grid->setColumnMinimumWidth(2, 320);
+    // Laid out at its least size; a wider dialog gives the room to the text boxes.
+    grid->setColumnStretch(2, 1);
 
     if (m_resp)
         connect(m_resp, &QComboBox::editTextChanged, this, [this](const QString &t) { m_model.setRespText(t); });
@@ -142,8 +143,8 @@ QueryDialog::QueryDialog(QueryDialogModel &model, QWidget *parent)
     bottom->addWidget(m_ok);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
+    layout->addStretch(1);
     layout->addLayout(bottom);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(&m_model, &QueryDialogModel::changed, this, &QueryDialog::refresh);
     refresh();

@@ -2,12 +2,17 @@
 
 #include "interaction/Twips.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QIcon>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolButton>
 #include <algorithm>
 
@@ -46,7 +51,7 @@ QIcon PrinterIcon()
 
 void place(QWidget *control, int left, int top, int width, int height)
 {
-    control->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
+    control->setGeometry(TwipsToPixels(QRect(left, top, width, height), control->logicalDpiX()));
 }
 
 void FitCaptionLeftwards(QWidget *button, int right)
@@ -55,9 +60,98 @@ void FitCaptionLeftwards(QWidget *button, int right)
     button->setGeometry(right - width, button->y(), width, button->height());
 }
 
-int FormClientHeight(int formTwips)
+int FormClientHeight(int formTwips, qreal dpi)
 {
-    return TwipsToPixels(formTwips - FormFrameTwips);
+    return TwipsToPixels(formTwips - FormFrameTwips, dpi);
+}
+
+GrowingForm::GrowingForm(QWidget *window) : QObject(window), m_window(window)
+{
+    window->installEventFilter(this);
+}
+
+void GrowingForm::add(QWidget *control, Anchor anchor)
+{
+    m_controls.push_back({control, control->geometry(), anchor});
+}
+
+void GrowingForm::setDesignedSize(QSize size)
+{
+    const QSize growth = m_designed.isValid() ? m_window->size() - m_designed : QSize(0, 0);
+    m_designed = size;
+    m_window->setMinimumSize(size);
+    m_window->resize(size + growth.expandedTo(QSize(0, 0)));
+    layout();
+}
+
+bool GrowingForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && event->type() == QEvent::Resize)
+        layout();
+    return QObject::eventFilter(watched, event);
+}
+
+void GrowingForm::layout()
+{
+    if (!m_designed.isValid())
+        return;
+    const qreal dx = std::max(0, m_window->width() - m_designed.width());
+    const qreal dy = std::max(0, m_window->height() - m_designed.height());
+    for (const Placed &p : std::as_const(m_controls)) {
+        if (!p.control)
+            continue;
+        const QRect d = p.designed;
+        const int left = d.left() + qRound(p.anchor.left * dx);
+        const int top = d.top() + qRound(p.anchor.top * dy);
+        const int right = d.left() + d.width() + qRound(p.anchor.right * dx);
+        const int bottom = d.top() + d.height() + qRound(p.anchor.bottom * dy);
+        p.control->setGeometry(left, top, right - left, bottom - top);
+    }
+}
+
+QRect ResultsWindowRect(const QRect &area, QSize minimum, const QRect &keepClear, int titleBar)
+{
+    const QRect room = area.adjusted(0, titleBar, 0, 0);
+    QRect chosen = room;
+    if (keepClear.isValid() && keepClear.intersects(room)) {
+        constexpr int Gap = 8;
+        const QRect above(room.left(), room.top(), room.width(), keepClear.top() - Gap - titleBar - room.top());
+        const int belowTop = keepClear.bottom() + 1 + Gap + titleBar;
+        const QRect below(room.left(), belowTop, room.width(), room.bottom() - belowTop + 1);
+        const QRect larger = above.height() >= below.height() ? above : below;
+        if (larger.height() >= minimum.height())
+            chosen = larger;
+    }
+    chosen.setSize(chosen.size().expandedTo(minimum));
+    return chosen;
+}
+
+QRect WorkingAreaOf(QWidget *parent)
+{
+    for (QWidget *w = parent; w; w = w->parentWidget()) {
+        auto *mdi = qobject_cast<QMdiArea *>(w);
+        if (!mdi)
+            continue;
+        const QRect viewport(mdi->viewport()->mapToGlobal(QPoint(0, 0)), mdi->viewport()->size());
+        // Right of the tree pane: from the left edge of the working window it opens from.
+        QWidget *working = parent;
+        while (working->parentWidget() && !qobject_cast<QMdiSubWindow *>(working))
+            working = working->parentWidget();
+        const int left = std::max(viewport.left(), working->mapToGlobal(QPoint(0, 0)).x());
+        return QRect(QPoint(left, viewport.top()), viewport.bottomRight());
+    }
+    const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+QRect ModalButtonsRect()
+{
+    QRect buttons;
+    if (QWidget *modal = QApplication::activeModalWidget())
+        for (const QPushButton *b : modal->findChildren<QPushButton *>())
+            if (b->isVisible())
+                buttons |= QRect(b->mapToGlobal(QPoint(0, 0)), b->size());
+    return buttons;
 }
 
 QToolButton *MoveButton(QWidget *parent, const QString &name, const QString &picture, const QString &tooltip, int left,

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QToolButton>
 #include <array>
@@ -17,7 +20,49 @@ void place(QWidget *control, int left, int top, int width, int height);
 // Widens a button to its caption when the screen font needs it, its right edge at right (pixels).
 void FitCaptionLeftwards(QWidget *button, int right);
 // Height on screen of a window whose form height (caption bar included) is formTwips.
-int FormClientHeight(int formTwips);
+int FormClientHeight(int formTwips, qreal dpi);
+
+// How a control follows the window's growth beyond its designed size: each
+// edge moves by this share of the growth (0 stays, 1 goes with the window's
+// right or bottom edge). At the designed size every control stands where drawn.
+struct Anchor {
+    qreal left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// Keeps a form's controls where they were drawn at the designed size, which
+// is the window's minimum, and lets them grow and move with the window.
+class GrowingForm : public QObject {
+public:
+    explicit GrowingForm(QWidget *window);
+    // The control's geometry now is its designed place.
+    void add(QWidget *control, Anchor anchor);
+    // The window's designed size: its minimum. A change keeps the growth the window had.
+    void setDesignedSize(QSize size);
+    QSize designedSize() const { return m_designed; }
+
+private:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void layout();
+
+    struct Placed {
+        QPointer<QWidget> control;
+        QRect designed;
+        Anchor anchor;
+    };
+    QWidget *m_window;
+    QSize m_designed;
+    QVector<Placed> m_controls;
+};
+
+// Where a results window opens: across the working area, never smaller than
+// its minimum, and clear of the buttons of the window it opens over when the
+// room above or below them holds it. titleBar: the height its caption bar adds.
+QRect ResultsWindowRect(const QRect &area, QSize minimum, const QRect &keepClear, int titleBar);
+// The working area for a window opened from parent: from the parent's
+// working window to the right of the main window's working area, or the screen.
+QRect WorkingAreaOf(QWidget *parent);
+// The buttons of the window a results window opens over, in screen coordinates.
+QRect ModalButtonsRect();
 
 // A picture button of the move row: 360 x 375 twips, its tooltip also its accessible name.
 QToolButton *MoveButton(QWidget *parent, const QString &name, const QString &picture, const QString &tooltip, int left,

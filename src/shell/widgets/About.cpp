@@ -41,7 +41,7 @@ About::About(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindow
     setObjectName(QStringLiteral("About"));
     setWindowTitle(QStringLiteral("About"));
     setModal(true);
-    setFixedSize(TwipsToPixels(5760), TwipsToPixels(3960));
+    setFixedSize(TwipsToPixels(QSize(5760, 3960), logicalDpiX()));
 
     auto *pictures = new QHBoxLayout;
     pictures->addStretch();

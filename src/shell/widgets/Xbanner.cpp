@@ -20,7 +20,7 @@ Xbanner::Xbanner(const QString &soundFile, QWidget *parent)
 {
     setObjectName(QStringLiteral("Xbanner"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(TwipsToPixels(6780), TwipsToPixels(4515));
+    setFixedSize(TwipsToPixels(QSize(6780, 4515), logicalDpiX()));
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 

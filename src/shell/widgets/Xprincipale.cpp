@@ -57,6 +57,9 @@ Xprincipale::Xprincipale(VarGlobal &g, const QString &programFolder, QWidget *pa
     m_mdi->setObjectName(QStringLiteral("MDIClient"));
     m_mdi->setBackground(palette().brush(QPalette::Dark));
     m_mdi->viewport()->installEventFilter(this);
+    // A screen smaller than a working window's drawing still reaches all of it.
+    m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdi);
 
     buildToolbar();
@@ -182,8 +185,18 @@ void Xprincipale::setTreePane(QWidget *pane)
 
 int Xprincipale::treePaneWidth() const
 {
-    return TreePaneRect(size(), m_mdi->viewport()->height()).width();
+    return TreePaneRect(size(), m_mdi->viewport()->height(), logicalDpiX()).width();
 }
+
+namespace {
+
+// A working window whose size policy asks for room takes the working area; the others keep their size.
+bool growsWithTheScreen(const QMdiSubWindow *window)
+{
+    return window->widget() && (window->widget()->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag);
+}
+
+}  // namespace
 
 QMdiSubWindow *Xprincipale::showCardWindow(QWidget *w)
 {
@@ -192,7 +205,11 @@ QMdiSubWindow *Xprincipale::showCardWindow(QWidget *w)
     QMdiSubWindow *window = m_mdi->addSubWindow(w, Qt::FramelessWindowHint);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setSystemMenu(nullptr);
-    window->setGeometry(QRect(QPoint(treePaneWidth(), 0), size));
+    if (growsWithTheScreen(window))
+        window->setGeometry(
+            GrowingWorkWindowRect(treePaneWidth(), m_mdi->viewport()->size(), window->minimumSizeHint()));
+    else
+        window->setGeometry(QRect(QPoint(treePaneWidth(), 0), size));
     // The frame has no close box: the window goes when its widget closes (the editor's Exit).
     w->installEventFilter(this);
     m_workWindows << window;
@@ -202,13 +219,18 @@ QMdiSubWindow *Xprincipale::showCardWindow(QWidget *w)
 
 void Xprincipale::placeTreePane()
 {
-    const QRect pane = TreePaneRect(size(), m_mdi->viewport()->height());
+    const QRect pane = TreePaneRect(size(), m_mdi->viewport()->height(), logicalDpiX());
     if (m_treeWindow)
         m_treeWindow->setGeometry(pane);
     // Working windows keep standing against the pane's right edge.
     m_workWindows.removeAll(nullptr);
-    for (QMdiSubWindow *window : std::as_const(m_workWindows))
-        window->move(pane.width(), window->y());
+    for (QMdiSubWindow *window : std::as_const(m_workWindows)) {
+        if (growsWithTheScreen(window))
+            window->setGeometry(
+                GrowingWorkWindowRect(pane.width(), m_mdi->viewport()->size(), window->minimumSizeHint()));
+        else
+            window->move(pane.width(), window->y());
+    }
 }
 
 void Xprincipale::resizeEvent(QResizeEvent *event)

@@ -1,6 +1,7 @@
 #include "tree/widgets/Xtree.h"
 
 #include "interaction/ScreenText.h"
+#include "interaction/Twips.h"
 #include "interaction/VarGlobal.h"
 #include "tree/XtreeModel.h"
 #include "tree/widgets/Binsdescrizione.h"
@@ -114,7 +115,7 @@ Xtree::Xtree(XtreeModel &model, QWidget *parent)
 
 int Xtree::twips(int t) const
 {
-    return qRound(t / 15.0 * logicalDpiY() / 96.0);
+    return TwipsToPixels(t, logicalDpiY());
 }
 
 bool Xtree::eventFilter(QObject *watched, QEvent *event)

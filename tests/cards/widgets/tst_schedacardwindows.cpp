@@ -25,6 +25,8 @@ private slots:
     void documentTypesInTheirOrder();
     void leafDoubleClickOpensTheEditor_data();
     void leafDoubleClickOpensTheEditor();
+    void editorGrowsWithTheWindow_data();
+    void editorGrowsWithTheWindow();
 };
 
 namespace {
@@ -222,6 +224,67 @@ void TestSchedaCardWindows::leafDoubleClickOpensTheEditor()
     QVERIFY(editor->requestClose());
     QCOMPARE(f.vars.OpenCardKind, 0);
     QTRY_VERIFY(!editor);
+}
+
+void TestSchedaCardWindows::editorGrowsWithTheWindow_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QSize>("designed");
+    QTest::addColumn<QStringList>("growing");  // boxes that widen, then the ones that also grow in height
+    QTest::addColumn<QStringList>("taller");
+    QTest::newRow("BLibri") << 1 << QSize(584, 472) << QStringList{"txtTitolo", "txtEditore", "txtNote", "listDescr"}
+                            << QStringList{"txtNote", "listDescr"};
+    QTest::newRow("BRiviste") << 2 << QSize(584, 472) << QStringList{"txtTitolo", "txtConsistenza", "ListDescr"}
+                              << QStringList{"txtConsistenza", "ListDescr"};
+    QTest::newRow("BNbm") << 3 << QSize(586, 482) << QStringList{"txtTitolo", "listDescr"} << QStringList{"listDescr"};
+    QTest::newRow("BLettGrigia") << 4 << QSize(586, 482) << QStringList{"txtTitoloPrin", "listDescr"}
+                                 << QStringList{"listDescr"};
+}
+
+// A card editor is never smaller than drawn; in a larger window (a maximised
+// main window) its boxes and lists take the room instead of leaving it grey.
+void TestSchedaCardWindows::editorGrowsWithTheWindow()
+{
+    QFETCH(int, kind);
+    QFETCH(QSize, designed);
+    QFETCH(QStringList, growing);
+    QFETCH(QStringList, taller);
+    CardFixture f;
+    std::unique_ptr<CardEditorWindow> w(openCardEditor(f.vars, kind));
+    QVERIFY(w);
+    QVERIFY(w->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag);
+    QVERIFY(w->minimumWidth() >= designed.width() && w->minimumHeight() >= designed.height());
+    w->resize(w->minimumSize());
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QHash<QString, QSize> least;
+    const QList<QWidget *> controls = w->findChildren<QWidget *>();
+    // Every tab, so that each box has been laid out at the least size.
+    for (int tab = 0; tab < w->TabStrip1()->count(); ++tab) {
+        w->TabStrip1()->setCurrentIndex(tab);
+        QCoreApplication::processEvents();
+        for (QWidget *c : controls)
+            if (c->isVisible() && !c->objectName().isEmpty() && !c->objectName().startsWith("qt_"))
+                least.insert(c->objectName(), c->size());
+    }
+    w->resize(1400, 900);
+    QMap<QString, QSize> grown;
+    for (int tab = 0; tab < w->TabStrip1()->count(); ++tab) {
+        w->TabStrip1()->setCurrentIndex(tab);
+        QCoreApplication::processEvents();
+        for (QWidget *c : controls)
+            if (c->isVisible() && least.contains(c->objectName()))
+                grown.insert(c->objectName(), c->size());
+    }
+    for (const QString &name : growing)
+        QVERIFY2(grown.value(name).width() > least.value(name).width() + 400, qPrintable(name));
+    for (const QString &name : taller)
+        QVERIFY2(grown.value(name).height() > least.value(name).height(), qPrintable(name));
+    for (auto it = grown.constBegin(); it != grown.constEnd(); ++it)
+        QVERIFY2(it->width() >= least[it.key()].width() && it->height() >= least[it.key()].height(),
+                 qPrintable(it.key()));
+    w->resize(designed / 2);
+    QCOMPARE(w->size(), w->minimumSize());
 }
 
 QTEST_MAIN(TestSchedaCardWindows)

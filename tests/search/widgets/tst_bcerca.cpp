@@ -78,6 +78,8 @@ private slots:
     void closingUnloads();
     void textWithoutKeystrokesIsSearched_data();
     void textWithoutKeystrokesIsSearched();
+    void dialogGrowsWithItsWindow_data();
+    void dialogGrowsWithItsWindow();
     void screenshotsOfEachDialog();
 };
 
@@ -270,6 +272,36 @@ void TestBcerca::textWithoutKeystrokesIsSearched()
         QCOMPARE(win.f.presenter.shown.size(), 1);
         QCOMPARE(win.f.presenter.shown.first().ids, (QVector<qint32>{1, 3, 2}));
     }
+}
+
+void TestBcerca::dialogGrowsWithItsWindow_data()
+{
+    QTest::addColumn<int>("kind");
+    for (int kind = 1; kind <= 4; ++kind)
+        QTest::newRow(QueryMember(kind).window.toLatin1().constData()) << kind;
+}
+
+// A query dialog laid out at its least size gives a wider window's room to its text boxes.
+void TestBcerca::dialogGrowsWithItsWindow()
+{
+    QFETCH(int, kind);
+    SearchFixture f;
+    f.open();
+    QueryDialog d(*f.model.dialog(kind));
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    const QSize least = d.minimumSizeHint();
+    d.resize(least);
+    QCoreApplication::processEvents();
+    const int before = d.txtParametro(0)->width();
+    QVERIFY(before >= 320);
+    d.resize(least + QSize(400, 200));
+    QCoreApplication::processEvents();
+    QVERIFY(d.txtParametro(0)->width() >= before + 300);
+    QVERIFY(d.btnOk()->isVisible());
+    QVERIFY(d.rect().contains(d.btnOk()->geometry()));
+    d.resize(least - QSize(100, 100));
+    QVERIFY(d.width() >= least.width() && d.height() >= least.height());
 }
 
 void TestBcerca::screenshotsOfEachDialog()

@@ -33,6 +33,10 @@ private slots:
     void chaptersWindow();
     void bookWithoutChaptersStaysInTheResults();
     void presenterShowsTheResultModally();
+    void growsFromItsDesignedSize_data();
+    void growsFromItsDesignedSize();
+    void opensClearOfTheQueryButtons_data();
+    void opensClearOfTheQueryButtons();
 };
 
 namespace {
@@ -187,14 +191,14 @@ void TestBRisQuery::abstractButtonChangesTheHeight()
     BRisQuery w(f.vars, f.found);
     w.model().open();
     w.show();
-    QCOMPARE(w.height(), FormClientHeight(5745));
+    QCOMPARE(w.height(), FormClientHeight(5745, w.logicalDpiX()));
     QVERIFY(child<QPlainTextEdit>(&w, "txtAbstract")->isHidden());
     QTest::mouseClick(child<QPushButton>(&w, "cmdAbstract"), Qt::LeftButton);
-    QCOMPARE(w.height(), FormClientHeight(7605));
+    QCOMPARE(w.height(), FormClientHeight(7605, w.logicalDpiX()));
     QVERIFY(child<QPlainTextEdit>(&w, "txtAbstract")->isVisible());
     QVERIFY(child<QLabel>(&w, "lblAbstract")->isVisible());
     QTest::mouseClick(child<QPushButton>(&w, "cmdAbstract"), Qt::LeftButton);
-    QCOMPARE(w.height(), FormClientHeight(5745));
+    QCOMPARE(w.height(), FormClientHeight(5745, w.logicalDpiX()));
     QVERIFY(child<QLabel>(&w, "lblAbstract")->isHidden());
 }
 
@@ -253,9 +257,9 @@ void TestBRisQuery::chaptersWindow()
         QVERIFY(chk->isChecked());
         QTest::mouseClick(child<QToolButton>(cap, "cmdPrev"), Qt::LeftButton);
         QVERIFY(!chk->isChecked());
-        QCOMPARE(cap->height(), FormClientHeight(3870));
+        QCOMPARE(cap->height(), FormClientHeight(3870, cap->logicalDpiX()));
         QTest::mouseClick(child<QPushButton>(cap, "cmdAbstract"), Qt::LeftButton);
-        QCOMPARE(cap->height(), FormClientHeight(5850));
+        QCOMPARE(cap->height(), FormClientHeight(5850, cap->logicalDpiX()));
         QCOMPARE(child<QPlainTextEdit>(cap, "txtAbstract")->toPlainText(), QStringLiteral("Riassunto 2"));
         QVERIFY(!child<QToolButton>(cap, "cmdPrint")->isEnabled());
     });
@@ -287,10 +291,99 @@ void TestBRisQuery::presenterShowsTheResultModally()
         QCOMPARE(w->objectName(), QStringLiteral("BRisQuery"));
         QCOMPARE(child<QLabel>(w, "lblInfo")->text(), QStringLiteral("1 di 3"));
         QVERIFY(child<QPlainTextEdit>(w, "txtAbstract")->isHidden());
-        QCOMPARE(w->height(), FormClientHeight(5745));
+        // Larger than drawn: the list shows many lines.
+        QVERIFY(w->height() > FormClientHeight(5745, w->logicalDpiX()));
+        QCOMPARE(w->minimumHeight(), FormClientHeight(5745, w->logicalDpiX()));
     });
     presenter.showResults(f.found);
     QVERIFY(seen);
+}
+
+void TestBRisQuery::growsFromItsDesignedSize_data()
+{
+    QTest::addColumn<bool>("chapters");
+    QTest::newRow("BRisQuery") << false;
+    QTest::newRow("BRisQueryCap") << true;
+}
+
+// At its designed size each window stands as drawn; larger, its text boxes and
+// list grow and nothing gets smaller than drawn; it cannot shrink below the drawing.
+void TestBRisQuery::growsFromItsDesignedSize()
+{
+    QFETCH(bool, chapters);
+    Books f;
+    f.chapters(f.ids[0], 2);
+    BRisQuery results(f.vars);
+    results.model().open();
+    BRisQueryCapModel capModel(f.vars);
+    std::unique_ptr<BRisQueryCap> cap;
+    QWidget *w = &results;
+    QStringList growing{"RisQueryListView", "txtScheda"};
+    if (chapters) {
+        QVERIFY(capModel.open());
+        cap = std::make_unique<BRisQueryCap>(capModel, results);
+        w = cap.get();
+        growing = QStringList{"txtCapArt"};
+    }
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    const QSize designed = w->size();
+    QCOMPARE(w->minimumSize(), designed);
+    if (!chapters)
+        QCOMPARE(child(w, "RisQueryListView")->geometry(), QRect(8, 8, 481, 137));  // 120,120; 7215 x 2055 twips
+    QHash<QString, QRect> drawn;
+    for (QWidget *c : w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (!c->objectName().isEmpty())
+            drawn.insert(c->objectName(), c->geometry());
+
+    w->resize(designed + QSize(500, 400));
+    for (const QString &name : growing) {
+        QVERIFY2(child(w, name)->width() >= drawn[name].width() + 500, qPrintable(name));
+        QVERIFY2(child(w, name)->height() > drawn[name].height(), qPrintable(name));
+    }
+    for (auto it = drawn.constBegin(); it != drawn.constEnd(); ++it) {
+        const QRect now = child(w, it.key())->geometry();
+        QVERIFY2(now.width() >= it->width() && now.height() >= it->height(), qPrintable(it.key()));
+        if (child(w, it.key())->isVisible())
+            QVERIFY2(w->rect().contains(now), qPrintable(it.key()));
+    }
+    QVERIFY(child(w, "cmdPrint")->x() >= drawn["cmdPrint"].x() + 500);
+
+    w->resize(designed - QSize(100, 100));
+    QCOMPARE(w->size(), designed);
+    for (auto it = drawn.constBegin(); it != drawn.constEnd(); ++it)
+        QCOMPARE(child(w, it.key())->geometry(), *it);
+    if (chapters)
+        capModel.close();
+}
+
+void TestBRisQuery::opensClearOfTheQueryButtons_data()
+{
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QRect>("buttons");
+    QTest::addColumn<QRect>("expected");
+    // A window of 497 x 356 at the least, with a caption bar of 20.
+    QTest::newRow("no dialog under it: the whole area")
+        << QRect(300, 60, 1000, 900) << QRect() << QRect(300, 80, 1000, 880);
+    QTest::newRow("buttons low: above them")
+        << QRect(300, 60, 1000, 900) << QRect(700, 700, 160, 30) << QRect(300, 80, 1000, 592);
+    QTest::newRow("buttons high: below them")
+        << QRect(300, 60, 1000, 900) << QRect(700, 150, 160, 30) << QRect(300, 208, 1000, 752);
+    QTest::newRow("no room either side: the whole area")
+        << QRect(0, 0, 800, 700) << QRect(300, 340, 160, 30) << QRect(0, 20, 800, 680);
+    QTest::newRow("small screen: never below the minimum")
+        << QRect(0, 0, 400, 300) << QRect() << QRect(0, 20, 497, 356);
+}
+
+void TestBRisQuery::opensClearOfTheQueryButtons()
+{
+    QFETCH(QRect, area);
+    QFETCH(QRect, buttons);
+    QFETCH(QRect, expected);
+    const QRect placed = ResultsWindowRect(area, QSize(497, 356), buttons, 20);
+    QCOMPARE(placed, expected);
+    if (placed.height() < area.height() - 20)
+        QVERIFY(!placed.adjusted(0, -20, 0, 0).intersects(buttons));
 }
 
 QTEST_MAIN(TestBRisQuery)

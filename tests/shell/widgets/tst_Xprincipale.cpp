@@ -68,6 +68,7 @@ private slots:
     void esciUnloadsAndClosesTheConnection();
     void treePaneTakesItsPlace();
     void cardWindowStandsRightOfThePane();
+    void growingWindowTakesTheWorkingArea();
     void helpShowsItsContentsPage();
     void missingHelpFileIsReported();
     void shippedHelpLinksReachTheirTopics();
@@ -258,6 +259,33 @@ void TestXprincipale::cardWindowStandsRightOfThePane()
     editor->close();
     QTRY_VERIFY(window.isNull());
     QCOMPARE(s.window.mdiArea()->subWindowList().size(), 1);
+}
+
+// A card editor (a window whose size policy asks for room) takes the working
+// area right of the pane and follows the main window, never below its least size.
+void TestXprincipale::growingWindowTakesTheWorkingArea()
+{
+    Shell s;
+    s.window.setTreePane(new QWidget);
+    auto *editor = new QWidget;
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    editor->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    editor->setMinimumSize(584, 472);
+    editor->resize(584, 472);
+    s.window.showCardWindow(editor);
+    QWidget *viewport = s.window.mdiArea()->viewport();
+    QCOMPARE(editor->mapTo(viewport, QPoint(0, 0)), QPoint(250, 0));
+    QCOMPARE(editor->size(), QSize(viewport->width() - 250, viewport->height()));
+
+    // Maximised on a large screen: all of the working area.
+    s.window.resize(1600, 1000);
+    QCOMPARE(editor->mapTo(viewport, QPoint(0, 0)), QPoint(400, 0));
+    QCOMPARE(editor->size(), QSize(viewport->width() - 400, viewport->height()));
+
+    // A main window too small for the drawing keeps the editor at its least size.
+    s.window.resize(640, 480);
+    QCOMPARE(editor->size(), QSize(584, 472));
+    editor->close();
 }
 
 void TestXprincipale::helpShowsItsContentsPage()

@@ -1,0 +1,145 @@
+// The results window on screen with a result of 2,062 books: from the
+// window's construction until it is painted, and a walk over its list as an
+// assistive tool that reads the whole window makes it.
+//
+// Accessibility is active only on a display with an accessibility bus: run
+// these under a desktop session, or in a virtual one (a virtual X display and
+// a D-Bus session) with QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1,
+// and once more without QT_LINUX_ACCESSIBILITY_ALWAYS_ON to compare; the
+// counter "accessible" says which run is which.
+#include "AnswerYes.h"
+#include "CatalogueGenerator.h"
+
+#include "interaction/VarGlobal.h"
+#include "search/widgets/BRisQuery.h"
+#include "store/CatalogueConnection.h"
+
+#include <benchmark/benchmark.h>
+#include <QAccessible>
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QElapsedTimer>
+#include <QTreeView>
+#include <QWindow>
+
+namespace {
+
+constexpr int ResultLines = 2062;
+
+CatalogueParams resultCatalogue()
+{
+    CatalogueParams p;
+    p.classificationNodes = 200;
+    p.cardsPerKind = ResultLines;
+    p.chapters = 4000;
+    p.articles = 4000;
+    p.descriptors = 2000;
+    p.thesaurusTerms = 500;
+    return p;
+}
+
+struct Result {
+    CatalogueConnection db;
+    AnswerYes prompt;
+    VarGlobal vars{db, prompt};
+    Result()
+    {
+        db.open(CachedCatalogue(resultCatalogue()));
+        vars.search.ResultTable = QStringLiteral("Libri");
+        vars.search.ResultSet = OpenRecordset(db, QStringLiteral("SELECT * FROM Libri ORDER BY TitoloRIC"));
+    }
+};
+
+// Registers, on the accessibility bus, for the events a screen reader listens
+// to, so that the program sends them as it does with a screen reader running.
+struct ScreenReaderListener {
+    QDBusConnection bus{QString()};
+    ScreenReaderListener()
+    {
+        QDBusMessage get
+            = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                             QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
+        QDBusReply<QString> address = QDBusConnection::sessionBus().call(get);
+        if (!address.isValid())
+            return;
+        bus = QDBusConnection::connectToBus(address.value(), QStringLiteral("lorvane-bench-listener"));
+        for (const char *event : {"object:", "window:", "focus:"}) {
+            QDBusMessage m = QDBusMessage::createMethodCall(
+                QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/registry"),
+                QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("RegisterEvent"));
+            m << QString::fromLatin1(event) << QStringList() << QString();
+            bus.call(m);
+        }
+    }
+};
+
+// Accessibility comes up asynchronously once the bus answers.
+// Without it the bus is left alone: asking for its address would start it, and
+// a started bus turns accessibility on by itself.
+void waitForAccessibility()
+{
+    if (!qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
+        return;
+    static ScreenReaderListener listener;
+    QElapsedTimer wait;
+    wait.start();
+    while (!QAccessible::isActive() && wait.elapsed() < 3000)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+void showAndPaint(QWidget &w)
+{
+    w.show();
+    w.activateWindow();
+    QElapsedTimer t;
+    t.start();
+    while (!(w.windowHandle() && w.windowHandle()->isExposed()) && t.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    w.repaint();
+    QApplication::processEvents();
+}
+
+void BM_ResultsWindowShown(benchmark::State &state)
+{
+    Result r;
+    waitForAccessibility();
+    int lines = 0;
+    for (auto _ : state) {
+        BRisQuery w(r.vars);
+        w.model().open();
+        showAndPaint(w);
+        lines = w.RisQueryListView()->model()->rowCount();
+    }
+    state.counters["lines"] = lines;
+    state.counters["accessible"] = QAccessible::isActive();
+}
+BENCHMARK(BM_ResultsWindowShown)->Unit(benchmark::kMillisecond);
+
+// Every child of the list's accessible interface, its name and state read, as
+// a tool that walks the window's accessible tree asks for them. Over the bus
+// each child is a round trip, so the number of children is what counts.
+void BM_ResultsListAccessibleWalk(benchmark::State &state)
+{
+    Result r;
+    waitForAccessibility();
+    BRisQuery w(r.vars);
+    w.model().open();
+    showAndPaint(w);
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(w.RisQueryListView());
+    int children = 0;
+    for (auto _ : state) {
+        children = list->childCount();
+        for (int i = 0; i < children; ++i) {
+            QAccessibleInterface *child = list->child(i);
+            benchmark::DoNotOptimize(child->text(QAccessible::Name));
+            benchmark::DoNotOptimize(child->state());
+        }
+    }
+    state.counters["children"] = children;
+    state.counters["lines"] = w.RisQueryListView()->model()->rowCount();
+}
+BENCHMARK(BM_ResultsListAccessibleWalk)->Unit(benchmark::kMillisecond);
+
+}  // namespace
