@@ -11,8 +11,10 @@
 #include "CatalogueGenerator.h"
 
 #include "interaction/VarGlobal.h"
+#include "search/SearchResult.h"
 #include "search/widgets/BRisQuery.h"
 #include "store/CatalogueConnection.h"
+#include "store/Recordset.h"
 
 #include <benchmark/benchmark.h>
 #include <QAccessible>
@@ -44,11 +46,13 @@ struct Result {
     CatalogueConnection db;
     AnswerYes prompt;
     VarGlobal vars{db, prompt};
+    SearchResult found;
     Result()
     {
         db.open(CachedCatalogue(resultCatalogue()));
-        vars.search.ResultTable = QStringLiteral("Libri");
-        vars.search.ResultSet = OpenRecordset(db, QStringLiteral("SELECT * FROM Libri ORDER BY TitoloRIC"));
+        found.ResultTable = QStringLiteral("Libri");
+        found.sql = QStringLiteral("SELECT * FROM Libri ORDER BY TitoloRIC");
+        found.ResultSet = OpenRecordset(db, found.sql);
     }
 };
 
@@ -107,7 +111,7 @@ void BM_ResultsWindowShown(benchmark::State &state)
     waitForAccessibility();
     int lines = 0;
     for (auto _ : state) {
-        BRisQuery w(r.vars);
+        BRisQuery w(r.vars, r.found);
         w.model().open();
         showAndPaint(w);
         lines = w.RisQueryListView()->model()->rowCount();
@@ -124,7 +128,7 @@ void BM_ResultsListAccessibleWalk(benchmark::State &state)
 {
     Result r;
     waitForAccessibility();
-    BRisQuery w(r.vars);
+    BRisQuery w(r.vars, r.found);
     w.model().open();
     showAndPaint(w);
     QAccessibleInterface *list = QAccessible::queryAccessibleInterface(w.RisQueryListView());

@@ -313,9 +313,9 @@ void TestBRisQuery::growsFromItsDesignedSize()
     QFETCH(bool, chapters);
     Books f;
     f.chapters(f.ids[0], 2);
-    BRisQuery results(f.vars);
+    BRisQuery results(f.vars, f.found);
     results.model().open();
-    BRisQueryCapModel capModel(f.vars);
+    BRisQueryCapModel capModel(f.vars, f.found);
     std::unique_ptr<BRisQueryCap> cap;
     QWidget *w = &results;
     QStringList growing{"RisQueryListView", "txtScheda"};

@@ -61,7 +61,7 @@ void TestScreenDpi::designedSizeFollowsTheDpi_data()
         auto f = std::make_shared<ResultsFixture>();
         f->book(QStringLiteral("Primo"));
         f->result(QStringLiteral("Libri"), QStringLiteral("SELECT * FROM Libri"));
-        auto window = std::shared_ptr<BRisQuery>(new BRisQuery(f->vars), [f](BRisQuery *w) { delete w; });
+        auto window = std::shared_ptr<BRisQuery>(new BRisQuery(f->vars, f->found), [f](BRisQuery *w) { delete w; });
         window->model().open();
         return window;
     }) << QSize(745, 534);  // 7455 x (5745 - 405) twips
