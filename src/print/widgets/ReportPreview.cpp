@@ -25,8 +25,13 @@ ReportPreview::ReportPreview(Report &report, QPrinter *printer, QWidget *parent)
     connect(this, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *target) {
         try {
             m_report.print(*target, 0, 0, drawing);
+            m_fits = target->pageLayout();
         } catch (const ReportError &error) {
             failed(error);
+            // Paper turned too small inside the preview: the preview would lay the
+            // last pages over the new paper, so it goes back to the paper that fitted.
+            if (error.number == ReportError::PageTooSmall && m_fits)
+                backToPaperThatFits(*target);
         }
         if (!m_drawnOnce) {
             m_drawnOnce = true;
@@ -58,6 +63,21 @@ ReportPreview::ReportPreview(Report &report, QPrinter *printer, QWidget *parent)
         toolbar->addAction(m_export);
         if (QWidget *button = toolbar->widgetForAction(m_export))
             button->setAccessibleName(m_export->toolTip());
+    }
+}
+
+void ReportPreview::backToPaperThatFits(QPrinter &target)
+{
+    target.setPageLayout(*m_fits);
+    const bool portrait = m_fits->orientation() == QPageLayout::Portrait;
+    const QString shown = QCoreApplication::translate("QPrintPreviewDialog", portrait ? "Portrait" : "Landscape");
+    for (QAction *action : findChildren<QAction *>())
+        if (action->text() == shown)
+            action->setChecked(true);
+    try {
+        m_report.print(target, 0, 0, drawing);
+    } catch (const ReportError &error) {
+        failed(error);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -35,9 +36,12 @@ public:
 
 private:
     void failed(const ReportError &error);
+    void backToPaperThatFits(QPrinter &target);
 
     Report &m_report;
     bool m_drawnOnce = false;
+    // The last paper the report was drawn on.
+    std::optional<QPageLayout> m_fits;
     QAction *m_print = nullptr;
     QAction *m_export = nullptr;
 };

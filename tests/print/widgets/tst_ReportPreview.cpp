@@ -133,11 +133,13 @@ private slots:
     }
 
     // Paper turned to a label inside the preview: the report's message in a box
-    // over the preview, instead of pages laid out without end.
+    // over the preview, instead of pages laid out without end; then the paper that fitted.
     void labelPaperInThePreview()
     {
         Fixture f;
         QString boxText;
+        QPageLayout before, after;
+        int pagesBefore = 0, pagesAfter = 0;
         f.viewer.shown = [&](ReportPreview &preview) {
             QTimer::singleShot(0, [&] {
                 if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
@@ -146,8 +148,13 @@ private slots:
                     box->accept();
                 }
             });
+            auto *pages = preview.findChild<QPrintPreviewWidget *>();
+            before = preview.printer()->pageLayout();
+            pagesBefore = pages->pageCount();
             preview.printer()->setPageSize(QPageSize(QSizeF(62, 29), QPageSize::Millimeter));
-            preview.findChild<QPrintPreviewWidget *>()->updatePreview();
+            pages->updatePreview();
+            after = preview.printer()->pageLayout();
+            pagesAfter = pages->pageCount();
             preview.reject();
         };
         {
@@ -156,6 +163,9 @@ private slots:
         }
         QCOMPARE(boxText, ReportError::PageTooSmallMessage);
         QVERIFY(f.prompt.shown().empty());
+        // The preview goes back to the paper that held the report, with its pages.
+        QVERIFY(after.isEquivalentTo(before));
+        QCOMPARE(pagesAfter, pagesBefore);
     }
 
     // Any other failure keeps the report's own message, in a message box.
