@@ -1,6 +1,8 @@
 // The results window on screen with a result of 2,062 books: from the
 // window's construction until it is painted, and a walk over its list as an
-// assistive tool that reads the whole window makes it.
+// assistive tool that reads the whole window makes it, in the program and over
+// the accessibility bus (where each child costs round trips, so the counter
+// "children" is what decides the time).
 //
 // Accessibility is active only on a display with an accessibility bus: run
 // these under a desktop session, or in a virtual one (a virtual X display and
@@ -19,9 +21,13 @@
 #include <benchmark/benchmark.h>
 #include <QAccessible>
 #include <QApplication>
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
 #include <QDBusReply>
+#include <QDBusVariant>
 #include <QElapsedTimer>
 #include <QTreeView>
 #include <QWindow>
@@ -79,6 +85,12 @@ struct ScreenReaderListener {
     }
 };
 
+ScreenReaderListener &screenReader()
+{
+    static ScreenReaderListener listener;
+    return listener;
+}
+
 // Accessibility comes up asynchronously once the bus answers.
 // Without it the bus is left alone: asking for its address would start it, and
 // a started bus turns accessibility on by itself.
@@ -86,7 +98,7 @@ void waitForAccessibility()
 {
     if (!qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
         return;
-    static ScreenReaderListener listener;
+    screenReader();
     QElapsedTimer wait;
     wait.start();
     while (!QAccessible::isActive() && wait.elapsed() < 3000)
@@ -145,5 +157,54 @@ void BM_ResultsListAccessibleWalk(benchmark::State &state)
     state.counters["lines"] = w.RisQueryListView()->model()->rowCount();
 }
 BENCHMARK(BM_ResultsListAccessibleWalk)->Unit(benchmark::kMillisecond);
+
+// The same walk as a tool makes it over the accessibility bus: for each child
+// of the list its reference, its name and its state, one round trip each.
+// Runs only with accessibility active.
+void BM_ResultsListBusWalk(benchmark::State &state)
+{
+    Result r;
+    waitForAccessibility();
+    // The connection Qt's accessibility bridge opens to the bus, by its name.
+    const QString app = QDBusConnection(QStringLiteral("a11y")).baseService();
+    if (!QAccessible::isActive() || app.isEmpty()) {
+        state.SkipWithError("no accessibility bus");
+        return;
+    }
+    BRisQuery w(r.vars, r.found);
+    w.model().open();
+    showAndPaint(w);
+    const auto call
+        = [&](const QString &path, const QString &interface, const QString &method, const QVariantList &args) {
+              QDBusMessage m = QDBusMessage::createMethodCall(app, path, interface, method);
+              m.setArguments(args);
+              // The program answers from this same thread: wait with its event loop running.
+              return screenReader().bus.call(m, QDBus::BlockWithGui);
+          };
+    const QString properties = QStringLiteral("org.freedesktop.DBus.Properties");
+    const QString accessible = QStringLiteral("org.a11y.atspi.Accessible");
+    const QString list = QStringLiteral("/org/a11y/atspi/accessible/%1")
+                             .arg(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(w.RisQueryListView())));
+    int children = 0;
+    for (auto _ : state) {
+        const QDBusMessage count
+            = call(list, properties, QStringLiteral("Get"), {accessible, QStringLiteral("ChildCount")});
+        children = count.arguments().value(0).value<QDBusVariant>().variant().toInt();
+        for (int i = 0; i < children; ++i) {
+            const QDBusMessage ref = call(list, accessible, QStringLiteral("GetChildAtIndex"), {i});
+            const QDBusArgument arg = ref.arguments().value(0).value<QDBusArgument>();
+            QString service;
+            QDBusObjectPath path;
+            arg.beginStructure();
+            arg >> service >> path;
+            arg.endStructure();
+            call(path.path(), properties, QStringLiteral("Get"), {accessible, QStringLiteral("Name")});
+            call(path.path(), accessible, QStringLiteral("GetState"), {});
+        }
+    }
+    state.counters["children"] = children;
+    state.counters["lines"] = w.RisQueryListView()->model()->rowCount();
+}
+BENCHMARK(BM_ResultsListBusWalk)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "interaction/VarGlobal.h"
 #include "search/widgets/BRisQueryCap.h"
 #include "search/widgets/ResultsLayout.h"
+#include "search/widgets/ResultsListView.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -32,7 +33,7 @@ BRisQuery::BRisQuery(VarGlobal &vars, SearchResult &result, ResultsPrinting prin
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(true);
 
-    m_list = new QTreeView(this);
+    m_list = new ResultsListView(this);
     m_list->setObjectName(QStringLiteral("RisQueryListView"));
     m_list->setAccessibleName(QStringLiteral("Risultati ricerca"));
     m_list->setRootIsDecorated(false);
