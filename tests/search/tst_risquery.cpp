@@ -2,6 +2,7 @@
 
 #include "search/BRisQueryModel.h"
 
+#include <sqlite3.h>
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
@@ -366,10 +367,14 @@ void TestRisQuery::itemModelContract()
 void TestRisQuery::aCardDeletedMeanwhileIsToldAndTheWindowGoesOn_data()
 {
     QTest::addColumn<int>("start");
-    QTest::addColumn<QString>("action");  // a move button's slot, or "" to choose line 2 in the list
-    QTest::newRow("the line chosen in the list") << 1 << "";
-    QTest::newRow("next from the first card") << 1 << "cmdNext";
-    QTest::newRow("previous from the last card") << 3 << "cmdPrev";
+    QTest::addColumn<QString>("action");         // a move button's slot, or "" to choose line 2 in the list
+    QTest::addColumn<bool>("byAnotherProgram");  // deleted through a connection of its own, or through ours
+    for (const bool other : {false, true}) {
+        const char *who = other ? "another program" : "this program";
+        QTest::addRow("%s; the line chosen in the list", who) << 1 << "" << other;
+        QTest::addRow("%s; next from the first card", who) << 1 << "cmdNext" << other;
+        QTest::addRow("%s; previous from the last card", who) << 3 << "cmdPrev" << other;
+    }
 }
 
 // The search found three books; the second is deleted while the results
@@ -378,12 +383,24 @@ void TestRisQuery::aCardDeletedMeanwhileIsToldAndTheWindowGoesOn()
 {
     QFETCH(int, start);
     QFETCH(QString, action);
+    QFETCH(bool, byAnotherProgram);
 
     ThreeBooks f;
     BRisQueryModel model(f.vars, f.found);
     model.open();
     model.chooseLine(start);
-    f.catalogue.db.execute(QStringLiteral("DELETE FROM Libri WHERE IdLibro=?1"), {f.ids[1]});
+    const QString deletion = QStringLiteral("DELETE FROM Libri WHERE IdLibro=%1").arg(f.ids[1]);
+    if (byAnotherProgram) {
+        // SQLite as any other tool has it, on the same file, committing at once.
+        sqlite3 *other = nullptr;
+        QCOMPARE(sqlite3_open(f.catalogue.path().toUtf8().constData(), &other), SQLITE_OK);
+        const int rc = sqlite3_exec(other, deletion.toUtf8().constData(), nullptr, nullptr, nullptr);
+        QCOMPARE(sqlite3_changes(other), 1);
+        sqlite3_close(other);
+        QCOMPARE(rc, SQLITE_OK);
+    } else {
+        f.catalogue.db.execute(deletion);
+    }
 
     f.prompt.expectNotice(BRisQueryModel::CardNotShown + QStringLiteral("\rIl record è stato eliminato"), Titles::App,
                           UserPrompt::Icon::Critical);

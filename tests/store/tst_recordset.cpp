@@ -16,6 +16,8 @@ private slots:
     void keysetReadsCurrentValues();
     void valuesStayCurrentAfterAnyWrite();
     void rowGoneMeanwhileIsAnError();
+    void anotherProgramsCommitIsSeenAtTheNextMove_data();
+    void anotherProgramsCommitIsSeenAtTheNextMove();
     void idsTakenAtAddNewAreKept();
     void joinedFieldsByTableDotColumn();
     void resultsGiveBackEveryValueAsStored_data();
@@ -201,6 +203,68 @@ void TestRecordset::rowGoneMeanwhileIsAnError()
     rs->CancelUpdate();
     QVERIFY_THROWS_EXCEPTION(StoreError, rs->Delete());
     QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM Libri")), 1);
+}
+
+void TestRecordset::anotherProgramsCommitIsSeenAtTheNextMove_data()
+{
+    QTest::addColumn<QString>("otherProgram");
+    QTest::addColumn<int>(
+        "move");  // 0 MoveNext, 1 Move(1) from the first row, 2 Find by title, 3 MoveLast + MovePrevious
+    QTest::addColumn<QString>("expected");  // the second row's title, or empty when reading it must fail
+
+    const QString del = QStringLiteral("DELETE FROM Libri WHERE Titolo='due'");
+    const QString upd = QStringLiteral("UPDATE Libri SET Titolo='due bis' WHERE Titolo='due'");
+    QTest::newRow("deleted, next") << del << 0 << QString();
+    QTest::newRow("deleted, moved to") << del << 1 << QString();
+    QTest::newRow("deleted, last then previous") << del << 3 << QString();
+    QTest::newRow("changed, next") << upd << 0 << QStringLiteral("due bis");
+    QTest::newRow("changed, moved to") << upd << 1 << QStringLiteral("due bis");
+    QTest::newRow("changed, found by its new title") << upd << 2 << QStringLiteral("due bis");
+}
+
+void TestRecordset::anotherProgramsCommitIsSeenAtTheNextMove()
+{
+    QFETCH(QString, otherProgram);
+    QFETCH(int, move);
+    QFETCH(QString, expected);
+    TempCatalogue c;
+    for (const char *title : {"uno", "due", "tre"})
+        c.insert(QStringLiteral("INSERT INTO Libri (Titolo) VALUES ('%1')").arg(QLatin1String(title)));
+    auto rs = OpenRecordset(c.db, QStringLiteral("SELECT * FROM Libri ORDER BY IdLibro"));
+    QCOMPARE(rs->text(QStringLiteral("Titolo")), QStringLiteral("uno"));
+
+    OtherProgram other(c.path());
+    QCOMPARE(other.run(otherProgram), QString());
+    switch (move) {
+    case 0:
+        rs->MoveNext();
+        break;
+    case 1:
+        rs->MoveFirst();
+        rs->Move(1);
+        break;
+    case 2:
+        QVERIFY(rs->Find(QStringLiteral("Titolo='due bis'")));
+        break;
+    default:
+        rs->MoveLast();
+        rs->MovePrevious();
+        break;
+    }
+    QCOMPARE(rs->AbsolutePosition(), 2);
+    if (expected.isEmpty()) {
+        try {
+            rs->text(QStringLiteral("Titolo"));
+            QFAIL("a row deleted by another program was read");
+        } catch (const StoreError &e) {
+            QCOMPARE(e.message(), QStringLiteral("Il record è stato eliminato"));
+        }
+    } else {
+        QCOMPARE(rs->text(QStringLiteral("Titolo")), expected);
+    }
+    // The rows the other program did not touch read as before.
+    rs->MoveLast();
+    QCOMPARE(rs->text(QStringLiteral("Titolo")), QStringLiteral("tre"));
 }
 
 void TestRecordset::idsTakenAtAddNewAreKept()

@@ -142,6 +142,7 @@ void CatalogueConnection::lockAgainstOtherPrograms()
 void CatalogueConnection::closeHandle()
 {
     m_engine->statements.clear();
+    m_engine->forgetDataVersion();
     if (m_engine->db && sqlite3_close(m_engine->db) != SQLITE_OK) {
         // A recordset still holds a statement: the engine closes the file as
         // soon as it lets go (and drops the collation with it).

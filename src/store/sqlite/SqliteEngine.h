@@ -24,6 +24,17 @@ public:
     // Statements run again and again (look-ups, link writes) are prepared once.
     QHash<QString, std::shared_ptr<Statement>> statements;
 
+    // Commits made by other connections (another program) since the last call
+    // are counted as unseen changes, so that what recordsets read ahead is
+    // read again. The engine's data version moves only for those commits.
+    void noticeOtherCommits();
+    void forgetDataVersion()
+    {
+        m_dataVersionStmt.reset();
+        m_dataVersion = -1;
+        m_logHeaderSeen = false;
+    }
+
     QString errorMessage() const { return QString::fromUtf8(sqlite3_errmsg(db)); }
 
     // Another program holding the file is waited for by the store's own handler
@@ -44,6 +55,12 @@ private:
     static int busy(void *engine, int count);
     void endWait();
 
+    std::shared_ptr<Statement> m_dataVersionStmt;
+    qint64 m_dataVersion = -1;
+    bool logHeaderMoved();
+    static constexpr int LogHeaderSize = 48;
+    unsigned char m_logHeader[LogHeaderSize] = {};
+    bool m_logHeaderSeen = false;
     bool m_waiting = false;
     bool m_insideHandler = false;
     QElapsedTimer m_clock;

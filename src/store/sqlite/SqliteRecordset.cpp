@@ -141,6 +141,7 @@ struct Recordset::Impl {
         keys.clear();
         ahead.clear();
         convertedRow = -1;
+        engine.noticeOtherCommits();  // commits before this read must not spoil it
         Statement s(engine, keysSql);
         // The key is the last column, so that "ORDER BY 1" still means the first column asked for.
         const int n = s.columnCount() - 1;
@@ -235,10 +236,15 @@ struct Recordset::Impl {
         invalidate();
     }
 
+    // Called at every positioning: a row read ahead or cached before another
+    // program committed is read again through its key (and found gone if it
+    // was deleted). Once per move, not per field, as it asks the engine.
     void invalidate()
     {
         cached = false;
         currentDeleted = false;
+        if (mode == Mode::Keyset)
+            engine.noticeOtherCommits();
     }
 
     bool atRow() const { return adding || (pos >= 0 && pos < size() && !currentDeleted); }
