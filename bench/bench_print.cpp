@@ -5,11 +5,11 @@
 #include "CatalogueGenerator.h"
 
 #include "catalogue/Punctuation.h"
+#include "catalogue/SearchResult.h"
 #include "interaction/VarGlobal.h"
 #include "print/CataloguePrintout.h"
 #include "print/DRptCatalogo.h"
 #include "print/ReportViewer.h"
-#include "search/SearchResult.h"
 #include "store/CatalogueConnection.h"
 #include "store/Recordset.h"
 

@@ -4,9 +4,9 @@
 #include "AnswerYes.h"
 #include "CatalogueGenerator.h"
 
+#include "catalogue/SearchResult.h"
 #include "interaction/VarGlobal.h"
 #include "search/BRisQueryModel.h"
-#include "search/SearchResult.h"
 #include "store/CatalogueConnection.h"
 
 #include <benchmark/benchmark.h>

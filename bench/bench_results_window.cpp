@@ -12,8 +12,8 @@
 #include "AnswerYes.h"
 #include "CatalogueGenerator.h"
 
+#include "catalogue/SearchResult.h"
 #include "interaction/VarGlobal.h"
-#include "search/SearchResult.h"
 #include "search/widgets/BRisQuery.h"
 #include "store/CatalogueConnection.h"
 #include "store/Recordset.h"

@@ -5,11 +5,11 @@
 #include "RawStep.h"
 
 #include "catalogue/CardKind.h"
+#include "catalogue/SearchResult.h"
 #include "interaction/SearchState.h"
 #include "interaction/VarGlobal.h"
 #include "search/BcercaModel.h"
 #include "search/ResultsPresenter.h"
-#include "search/SearchResult.h"
 #include "store/CatalogueConnection.h"
 #include "store/Recordset.h"
 #include "store/sqlite/SqliteEngine.h"

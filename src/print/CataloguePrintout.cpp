@@ -1,10 +1,10 @@
 #include "print/CataloguePrintout.h"
 
+#include "catalogue/SearchResult.h"
 #include "interaction/UserPrompt.h"
 #include "interaction/VarGlobal.h"
 #include "print/DRptCatalogo.h"
 #include "print/ReportViewer.h"
-#include "search/SearchResult.h"
 #include "store/CatalogueConnection.h"
 #include "store/Recordset.h"
 #include "store/SavepointStep.h"

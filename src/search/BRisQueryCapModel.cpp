@@ -2,12 +2,12 @@
 
 #include "catalogue/CardKind.h"
 #include "catalogue/Punctuation.h"
+#include "catalogue/SearchResult.h"
 #include "interaction/ErrorBoundary.h"
 #include "interaction/UserPrompt.h"
 #include "interaction/VarGlobal.h"
 #include "search/BRisQueryModel.h"
 #include "search/ResultMoves.h"
-#include "search/SearchResult.h"
 #include "store/Recordset.h"
 
 BRisQueryCapModel::BRisQueryCapModel(VarGlobal &vars, const SearchResult &result, QObject *parent)

@@ -2,10 +2,10 @@
 
 #include "catalogue/CardKind.h"
 #include "catalogue/Punctuation.h"
+#include "catalogue/SearchResult.h"
 #include "interaction/ErrorBoundary.h"
 #include "interaction/VarGlobal.h"
 #include "search/ResultMoves.h"
-#include "search/SearchResult.h"
 #include "store/Recordset.h"
 
 namespace {

@@ -2,12 +2,12 @@
 
 #include "catalogue/CardKind.h"
 #include "catalogue/ClassificationFilter.h"
+#include "catalogue/SearchResult.h"
 #include "interaction/ErrorBoundary.h"
 #include "interaction/SearchState.h"
 #include "interaction/UserPrompt.h"
 #include "interaction/VarGlobal.h"
 #include "search/ResultsPresenter.h"
-#include "search/SearchResult.h"
 #include "search/SearchSql.h"
 #include "store/Recordset.h"
 

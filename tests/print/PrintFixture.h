@@ -2,10 +2,10 @@
 
 #include "ScriptedPrompt.h"
 #include "TempCatalogue.h"
+#include "catalogue/SearchResult.h"
 #include "interaction/VarGlobal.h"
 #include "print/DRptCatalogo.h"
 #include "print/ReportViewer.h"
-#include "search/SearchResult.h"
 #include "store/CatalogueConnection.h"
 #include "store/Recordset.h"
 

@@ -3,8 +3,8 @@
 #include "ScriptedPrompt.h"
 #include "TempCatalogue.h"
 
+#include "catalogue/SearchResult.h"
 #include "interaction/VarGlobal.h"
-#include "search/SearchResult.h"
 #include "store/Recordset.h"
 
 // A catalogue with cards of every kind, the shared state, and a search result

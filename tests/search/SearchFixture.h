@@ -3,11 +3,11 @@
 #include "ScriptedPrompt.h"
 #include "TempCatalogue.h"
 #include "catalogue/CardKind.h"
+#include "catalogue/SearchResult.h"
 #include "interaction/SearchState.h"
 #include "interaction/VarGlobal.h"
 #include "search/BcercaModel.h"
 #include "search/ResultsPresenter.h"
-#include "search/SearchResult.h"
 #include "store/SqlLiteral.h"
 
 #include <QStringList>

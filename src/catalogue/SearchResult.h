@@ -7,8 +7,9 @@
 
 // What a search or a whole-catalogue load hands to the results window, and the
 // results window to its printout: the card kind, the statement and its rows,
-// and how the result is described. The search window owns it while the
-// results window is shown; the rows close with it.
+// and how the result is described. It lies below search and printing, which
+// both read it. The search window owns it while the results window is shown;
+// the rows close with it.
 struct SearchResult {
     // The card table of the kind searched ("Libri" ...).
     QString ResultTable;
