@@ -329,8 +329,11 @@ CardEditorModel::Leave CardEditorModel::SaveCardIfNeeded()
     }
     // The save goes on whatever happens to the pending links.
     m_session.repointPendingSubRecords(curid, true);
-    if (!m_session.commit())
+    if (!m_session.commit()) {
+        // Rolled back with the card: these terms belong to no save the user will see.
+        m_unlinkedTerms.clear();
         return Leave::Stay;
+    }
     m_session.cardLeft();
     tellUnlinkedTerms();
     refreshDeleteButton();
