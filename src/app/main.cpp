@@ -1,45 +1,87 @@
+#include "app/CatalogueSession.h"
 #include "app/LorvaneApplication.h"
 #include "app/MainAssembly.h"
-#include "interaction/UserPrompt.h"
-#include "interaction/VarGlobal.h"
+#include "shell/CatalogueLocation.h"
 #include "shell/Startup.h"
+#include "shell/widgets/FileDialogCatalogueChooser.h"
 #include "shell/widgets/MessageBoxPrompt.h"
 #include "shell/widgets/Xbanner.h"
 #include "shell/widgets/Xprincipale.h"
-#include "store/CatalogueConnection.h"
 
+#include <QCommandLineParser>
+#include <QDir>
 #include <QIcon>
 #include <QLocale>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTranslator>
-#include <memory>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Answered before any window system is reached: a package check runs it without a display.
+bool printVersion(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "-v") == 0) {
+            std::printf("lorvane %s\n", LORVANE_VERSION);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
 
 int main(int argc, char *argv[])
 {
+    if (printVersion(argc, argv))
+        return 0;
+    // Settings (window places, last catalogues, server lists) go to the user's settings.
+    QCoreApplication::setOrganizationName(QStringLiteral("Lorvane"));
+    QCoreApplication::setApplicationName(QStringLiteral("Lorvane"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(LORVANE_VERSION));
     LorvaneApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral("lorvane"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/shell/Libri.png")));
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     QTranslator qtItalian;
     if (LoadQtItalian(qtItalian))
         QApplication::installTranslator(&qtItalian);
 
-    const QString programFolder = QCoreApplication::applicationDirPath();
-    CatalogueConnection connection;
-    MessageBoxPrompt prompt;
-    VarGlobal g(connection, prompt);
-    app.setPrompt(&prompt);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Lorvane: il catalogo della biblioteca."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("catalogo"), QStringLiteral("Il catalogo da aprire (un file .mdb)."),
+                                 QStringLiteral("[catalogo]"));
+    parser.process(app);
 
-    const QString refusal = OpenCatalogue(g, programFolder);
-    if (!refusal.isEmpty()) {
-        prompt.notice(refusal, Titles::App, UserPrompt::Icon::Critical);
-        return 1;
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    QString path;
+    auto mode = CatalogueConnection::OpenMode::ExistingOnly;
+    if (!parser.positionalArguments().isEmpty()) {
+        // Named on the command line: relative to where the user started the program.
+        path = QDir::current().absoluteFilePath(parser.positionalArguments().constFirst());
+    } else {
+        const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        path = DefaultCataloguePath(programFolder, dataFolder);
+        mode = CatalogueConnection::OpenMode::CreateIfMissing;
+        QDir().mkpath(QFileInfo(path).absolutePath());
     }
 
-    std::unique_ptr<MainAssembly> windows;
+    MessageBoxPrompt prompt;
+    app.setPrompt(&prompt);
+    FileDialogCatalogueChooser chooser;
+    QSettings settings;
+    CatalogueSession session(prompt, chooser, settings, programFolder);
+    QObject::connect(&session, &CatalogueSession::windowsShown,
+                     [&chooser](MainAssembly *windows) { chooser.setParentWindow(&windows->principale()); });
+    if (!session.start(path, mode))
+        return 1;
+
     auto *splash = new Xbanner(SplashSoundPath(programFolder));
-    QObject::connect(splash, &Xbanner::mainWindowDue, [&] {
-        windows = std::make_unique<MainAssembly>(g, programFolder);
-        windows->principale().showMaximized();
-    });
+    QObject::connect(splash, &Xbanner::mainWindowDue, &session, &CatalogueSession::showWindows);
     splash->show();
     return QApplication::exec();
 }

@@ -1,20 +1,27 @@
 #include "shell/Startup.h"
 
 #include "interaction/VarGlobal.h"
+#include "shell/CatalogueLocation.h"
 #include "store/CatalogueConnection.h"
 #include "store/StoreError.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QTranslator>
 
 QString OpenCatalogue(VarGlobal &g, const QString &programFolder)
 {
-    g.DatabasePath = DatabasePath(programFolder);
-    // Shelf marks may name files relative to the program folder.
-    QDir::setCurrent(programFolder);
+    return OpenCatalogueAt(g, DatabasePath(programFolder), CatalogueConnection::OpenMode::CreateIfMissing);
+}
+
+QString OpenCatalogueAt(VarGlobal &g, const QString &path, CatalogueConnection::OpenMode mode)
+{
+    g.DatabasePath = path;
+    // Shelf marks may name files relative to the catalogue's folder.
+    QDir::setCurrent(QFileInfo(path).absolutePath());
     try {
-        g.connection().open(g.DatabasePath);
+        g.connection().open(g.DatabasePath, mode);
     } catch (const CatalogueOpenError &e) {
         return e.message();
     } catch (const StoreError &e) {
@@ -28,12 +35,12 @@ QString OpenCatalogue(VarGlobal &g, const QString &programFolder)
 
 QString HelpFilePath(const QString &programFolder)
 {
-    return QDir(programFolder).filePath(QStringLiteral("lorvane.hlp"));
+    return ProgramDataFile(programFolder, QStringLiteral("lorvane.hlp"));
 }
 
 QString SplashSoundPath(const QString &programFolder)
 {
-    return QDir(programFolder).filePath(QStringLiteral("Setup0.wav"));
+    return ProgramDataFile(programFolder, QStringLiteral("Setup0.wav"));
 }
 
 bool LoadQtItalian(QTranslator &translator)

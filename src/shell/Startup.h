@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/CatalogueConnection.h"
+
 #include <QString>
 
 class QTranslator;
@@ -11,8 +13,12 @@ class VarGlobal;
 // Returns the empty text when the catalogue is open; otherwise the reason, in
 // Italian and naming the file, why it was refused. A refused file is left as it was.
 QString OpenCatalogue(VarGlobal &g, const QString &programFolder);
+// The same for the catalogue at path (one the user named, or made new). The
+// catalogue's folder becomes the current folder: the program folder when the
+// catalogue is the one beside it.
+QString OpenCatalogueAt(VarGlobal &g, const QString &path, CatalogueConnection::OpenMode mode);
 
-// Files that live beside the program.
+// Files the program ships: beside it, or where an installation put them.
 QString HelpFilePath(const QString &programFolder);
 QString SplashSoundPath(const QString &programFolder);
 

@@ -19,11 +19,19 @@ public:
     CatalogueConnection(const CatalogueConnection &) = delete;
     CatalogueConnection &operator=(const CatalogueConnection &) = delete;
 
+    // What open does when the file is, or is not, there.
+    enum class OpenMode {
+        CreateIfMissing,  // the catalogue beside the program: a missing file is created
+        ExistingOnly,     // a catalogue the user named: a missing file is refused, never created
+        CreateNew,        // "Nuovo catalogo": a file already there is refused, never overwritten
+    };
+
     // Opens the catalogue at path, creating it with the empty schema when the
-    // file does not exist. A file that exists but is not a usable catalogue is
-    // refused with CatalogueOpenError and is not written to; so is a catalogue
-    // another Lorvane has open (a lock file beside it, path + ".lock").
-    void open(const QString &path);
+    // file does not exist and the mode allows it. A file that exists but is not
+    // a usable catalogue is refused with CatalogueOpenError and is not written
+    // to; so is a catalogue another Lorvane has open (a lock file beside it,
+    // path + ".lock").
+    void open(const QString &path, OpenMode mode = OpenMode::CreateIfMissing);
     void close();
     bool isOpen() const;
     QString path() const { return m_path; }

@@ -34,11 +34,22 @@ private:
     QString m_engineReason;
 };
 
-// The file beside the program exists but cannot serve as the catalogue.
+// The catalogue file cannot serve: it is not one, is damaged, read-only, in
+// use, missing where it must exist, or there already where a new one is made.
 // The message names the file and says why, in Italian, ready for the user.
 class CatalogueOpenError : public StoreError {
 public:
-    enum class Reason { NotADatabase, Damaged, MissingTables, ReadOnly, CannotCreate, InUse, OpenElsewhere };
+    enum class Reason {
+        NotADatabase,
+        Damaged,
+        MissingTables,
+        ReadOnly,
+        CannotCreate,
+        InUse,
+        OpenElsewhere,
+        Missing,
+        AlreadyExists
+    };
     CatalogueOpenError(Reason reason, const QString &message) : StoreError(message), m_reason(reason) {}
     Reason reason() const { return m_reason; }
 

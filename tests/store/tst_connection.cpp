@@ -83,6 +83,8 @@ private slots:
     void refusesFilesThatAreNotCatalogues_data();
     void refusesFilesThatAreNotCatalogues();
     void refusedFileKeepsTheLogItCameWith();
+    void openModes_data();
+    void openModes();
     void anotherProgramHoldingTheFile();
     void startWhileAnotherProgramHoldsTheFile();
     void saveWaitsForAnotherProgramAsConfiguredAtStart();
@@ -248,6 +250,54 @@ void TestConnection::refusedFileKeepsTheLogItCameWith()
     QVERIFY_THROWS_EXCEPTION(CatalogueOpenError, db.open(path));
     QCOMPARE(fileHash(path), before);
     QCOMPARE(fileHash(log), logBefore);
+}
+
+void TestConnection::openModes_data()
+{
+    using Mode = CatalogueConnection::OpenMode;
+    using Reason = CatalogueOpenError::Reason;
+    QTest::addColumn<bool>("fileThere");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("refusal");  // -1: opens
+    QTest::newRow("named catalogue") << true << int(Mode::ExistingOnly) << -1;
+    QTest::newRow("named catalogue missing") << false << int(Mode::ExistingOnly) << int(Reason::Missing);
+    QTest::newRow("new catalogue") << false << int(Mode::CreateNew) << -1;
+    QTest::newRow("new catalogue over a file") << true << int(Mode::CreateNew) << int(Reason::AlreadyExists);
+    QTest::newRow("default catalogue made") << false << int(Mode::CreateIfMissing) << -1;
+}
+
+void TestConnection::openModes()
+{
+    QFETCH(bool, fileThere);
+    QFETCH(int, mode);
+    QFETCH(int, refusal);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("archivio 2025.mdb"));
+    if (fileThere) {
+        CatalogueConnection db;
+        db.open(path);
+        db.execute(QStringLiteral("INSERT INTO Descrittori (Descrizione) VALUES ('conservato')"));
+    }
+    const QStringList filesBefore = QDir(dir.path()).entryList(QDir::Files);
+    const QByteArray before = fileThere ? fileHash(path) : QByteArray();
+
+    CatalogueConnection db;
+    try {
+        db.open(path, CatalogueConnection::OpenMode(mode));
+        QCOMPARE(refusal, -1);
+    } catch (const CatalogueOpenError &e) {
+        QCOMPARE(int(e.reason()), refusal);
+        QVERIFY2(e.message().contains(QDir::toNativeSeparators(path)), qPrintable(e.message()));
+        QVERIFY(!db.isOpen());
+        // Refused: nothing made, nothing changed, no lock left behind.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), filesBefore);
+        if (fileThere)
+            QCOMPARE(fileHash(path), before);
+        return;
+    }
+    QVERIFY(db.isOpen());
+    auto rs = OpenRecordset(db, QStringLiteral("SELECT count(*) FROM Descrittori"));
+    QCOMPARE(rs->field(0).toInt(), fileThere ? 1 : 0);
 }
 
 void TestConnection::anotherProgramHoldingTheFile()

@@ -15,6 +15,8 @@
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
 #include <QToolBar>
 
@@ -52,7 +54,10 @@ Xprincipale::Xprincipale(VarGlobal &g, const QString &programFolder, QWidget *pa
       Toolbar1(new QToolBar(this))
 {
     setObjectName(QStringLiteral("Xprincipale"));
-    setWindowTitle(QStringLiteral("Lorvane"));
+    // Two catalogues of the same name (a test copy, last year's archive) differ by their folder.
+    setWindowTitle(g.DatabasePath.isEmpty()
+                       ? QStringLiteral("Lorvane")
+                       : QStringLiteral("Lorvane - %1").arg(QDir::toNativeSeparators(g.DatabasePath)));
 
     m_mdi->setObjectName(QStringLiteral("MDIClient"));
     m_mdi->setBackground(palette().brush(QPalette::Dark));
@@ -63,6 +68,7 @@ Xprincipale::Xprincipale(VarGlobal &g, const QString &programFolder, QWidget *pa
     setCentralWidget(m_mdi);
 
     buildToolbar();
+    buildMenu();
     m_g.SearchWindowOpen = false;
     // Where no window manager maximises the window, it still covers the screen.
     if (const QScreen *screen = QGuiApplication::primaryScreen())
@@ -110,6 +116,58 @@ void Xprincipale::buildToolbar()
         if (action && !action->isSeparator())
             action->setEnabled(enabled);
     });
+}
+
+void Xprincipale::buildMenu()
+{
+    m_catalogueMenu = menuBar()->addMenu(QStringLiteral("&Catalogo"));
+    m_catalogueMenu->setObjectName(QStringLiteral("mcatalogo"));
+    QAction *create = m_catalogueMenu->addAction(QStringLiteral("&Nuovo catalogo…"));
+    create->setObjectName(QStringLiteral("mnuovocatalogo"));
+    connect(create, &QAction::triggered, this, &Xprincipale::newCatalogueRequested);
+    QAction *open = m_catalogueMenu->addAction(QStringLiteral("&Apri catalogo…"));
+    open->setObjectName(QStringLiteral("mapricatalogo"));
+    open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    connect(open, &QAction::triggered, this, &Xprincipale::openCatalogueRequested);
+    m_catalogueMenu->addSeparator();
+    m_recentEnd = m_catalogueMenu->addSeparator();
+    // The toolbar's own command, with its picture and shortcut.
+    m_catalogueMenu->addAction(toolbarAction(MainCommands::Esci));
+    setRecentCatalogues({});
+    // Another catalogue replaces every window: like Exit, not while a card editor is open.
+    auto follow = [this, create, open] {
+        const bool enabled = m_g.commands().buttonEnabled(MainCommands::Esci);
+        create->setEnabled(enabled);
+        open->setEnabled(enabled);
+        for (QAction *recent : std::as_const(m_recentActions))
+            recent->setEnabled(enabled);
+    };
+    m_followExit = follow;
+    connect(&m_g.commands(), &MainCommands::buttonEnabledChanged, this, [follow](int index, bool) {
+        if (index == MainCommands::Esci)
+            follow();
+    });
+}
+
+void Xprincipale::setRecentCatalogues(const QStringList &paths)
+{
+    qDeleteAll(m_recentActions);
+    m_recentActions.clear();
+    for (int i = 0; i < paths.size(); ++i) {
+        // The number is the access key; an ampersand in a folder name stays a letter.
+        const QString label = QStringLiteral("&%1 %2").arg(i + 1).arg(
+            QDir::toNativeSeparators(paths.at(i)).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        auto *action = new QAction(label, m_catalogueMenu);
+        action->setObjectName(QStringLiteral("mrecente%1").arg(i + 1));
+        action->setToolTip(paths.at(i));
+        const QString path = paths.at(i);
+        connect(action, &QAction::triggered, this, [this, path] { emit recentCatalogueRequested(path); });
+        m_catalogueMenu->insertAction(m_recentEnd, action);
+        m_recentActions << action;
+    }
+    m_recentEnd->setVisible(!paths.isEmpty());
+    if (m_followExit)
+        m_followExit();
 }
 
 QAction *Xprincipale::toolbarAction(int index) const
@@ -219,7 +277,11 @@ QMdiSubWindow *Xprincipale::showCardWindow(QWidget *w)
 
 void Xprincipale::placeTreePane()
 {
-    const QRect pane = TreePaneRect(size(), m_mdi->viewport()->height(), logicalDpiX());
+    // The menu "Catalogo" is ours, not part of the window's classic layout: the pane keeps its place below it.
+    QSize window = size();
+    if (menuWidget() && menuWidget()->isVisible())
+        window.rheight() -= menuWidget()->height();
+    const QRect pane = TreePaneRect(window, m_mdi->viewport()->height(), logicalDpiX());
     if (m_treeWindow)
         m_treeWindow->setGeometry(pane);
     // Working windows keep standing against the pane's right edge.

@@ -9,6 +9,7 @@
 class QAction;
 class QMdiArea;
 class QMdiSubWindow;
+class QMenu;
 class QToolBar;
 class VarGlobal;
 
@@ -41,6 +42,10 @@ public:
     QAction *toolbarAction(int index) const;
     HelpWindow *helpWindow() const { return m_help; }
 
+    // The menu "Catalogo": new, open, the last catalogues opened, exit.
+    QMenu *catalogueMenu() const { return m_catalogueMenu; }
+    void setRecentCatalogues(const QStringList &paths);
+
 public slots:
     void showHelp();
     void showAbout();
@@ -51,6 +56,10 @@ signals:
     void deleteClassificationRequested();
     void findCardRequested();
     void searchRequested();
+    // The menu "Catalogo".
+    void newCatalogueRequested();
+    void openCatalogueRequested();
+    void recentCatalogueRequested(const QString &path);
     // The window is unloading and the connection closes right after: the
     // find-card dialog, when open, unloads itself here.
     void unloading();
@@ -62,6 +71,7 @@ protected:
 
 private:
     void buildToolbar();
+    void buildMenu();
     void runCommand(int index);
     void placeTreePane();
 
@@ -69,6 +79,10 @@ private:
     QString m_helpFile;
     QMdiArea *m_mdi;
     QToolBar *Toolbar1;
+    QMenu *m_catalogueMenu = nullptr;
+    QAction *m_recentEnd = nullptr;
+    QList<QAction *> m_recentActions;
+    std::function<void()> m_followExit;
     QList<QAction *> m_positions;
     QPointer<QWidget> m_treePane;
     QPointer<QMdiSubWindow> m_treeWindow;

@@ -41,12 +41,19 @@ QString refusal(const QString &path, const QString &why)
 
 }  // namespace
 
-void CatalogueConnection::open(const QString &path)
+void CatalogueConnection::open(const QString &path, OpenMode mode)
 {
     close();
     m_path = path;
     const QFileInfo info(path);
     const bool exists = info.exists();
+    if (!exists && mode == OpenMode::ExistingOnly)
+        throw CatalogueOpenError(CatalogueOpenError::Reason::Missing,
+                                 refusal(path, QStringLiteral("il file non esiste")));
+    if (exists && mode == OpenMode::CreateNew)
+        throw CatalogueOpenError(CatalogueOpenError::Reason::AlreadyExists,
+                                 QStringLiteral("Impossibile creare il catalogo \"%1\": il file esiste già.")
+                                     .arg(QDir::toNativeSeparators(path)));
 
     if (exists) {
         if (!info.isFile())

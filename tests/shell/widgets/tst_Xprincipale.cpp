@@ -226,7 +226,9 @@ void TestXprincipale::treePaneTakesItsPlace()
         QCoreApplication::processEvents();
         QCOMPARE(s.window.size(), size);
         QCOMPARE(pane->mapTo(area, QPoint(0, 0)), QPoint(0, 0));
-        QCOMPARE(pane->size(), QSize(size.width() / 4, size.height() - 55));
+        const int menu = s.window.menuWidget()->height();
+        QVERIFY(menu > 0);
+        QCOMPARE(pane->size(), QSize(size.width() / 4, size.height() - menu - 55));
         QCOMPARE(s.window.treePaneWidth(), size.width() / 4);
     };
     check(QSize(1000, 700));

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// How the user names another catalogue: after one was refused at start, or
+// from the menu "Catalogo". The views answer with a message box and file
+// dialogs; tests answer from a script.
+class CatalogueChooser {
+public:
+    enum class AfterRefusal { OpenAnother, CreateNew, Quit };
+
+    virtual ~CatalogueChooser() = default;
+    // The catalogue could not be opened (refusal says why): what now.
+    virtual AfterRefusal afterRefusal(const QString &refusal) = 0;
+    // An existing catalogue, starting in folder; empty when the user cancels.
+    virtual QString existingCatalogue(const QString &folder) = 0;
+    // Where a new catalogue goes, starting in folder; empty when the user cancels.
+    virtual QString newCatalogue(const QString &folder) = 0;
+};

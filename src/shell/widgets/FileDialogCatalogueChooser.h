@@ -1,0 +1,21 @@
+#pragma once
+
+#include "shell/CatalogueChooser.h"
+
+#include <QPointer>
+#include <QWidget>
+
+// The catalogue chooser on screen: a message box offering another catalogue,
+// and the system's file dialogs.
+class FileDialogCatalogueChooser : public CatalogueChooser {
+public:
+    // The window the dialogs stand over (none at start, the main window later).
+    void setParentWindow(QWidget *parent) { m_parent = parent; }
+
+    AfterRefusal afterRefusal(const QString &refusal) override;
+    QString existingCatalogue(const QString &folder) override;
+    QString newCatalogue(const QString &folder) override;
+
+private:
+    QPointer<QWidget> m_parent;
+};
