@@ -46,14 +46,18 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Comic Sans MS.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "qt6-qpa-plugins, qt6-translations-l10n, fonts-liberation2, fonts-comic-neue")
+# The splash sound goes through Qt's GStreamer backend (libqt6multimedia6 holds it): the
+# audio conversion elements and the sink to the sound server. Without them it starts silent.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gstreamer1.0-plugins-base, gstreamer1.0-pulseaudio")
 
 include(CPack)
 
 # The package built from this build holds the program and its files, and what it holds runs.
 # Not in the sanitizer build, whose binary needs the sanitizer runtime beside it.
 if(NOT LORVANE_SANITIZE)
+  list(JOIN LORVANE_ICON_SIZES " " icon_sizes)
   add_test(NAME package
            COMMAND bash ${CMAKE_SOURCE_DIR}/tests/package/check-package.sh
-                   ${CMAKE_BINARY_DIR} ${PROJECT_VERSION} ${CMAKE_SOURCE_DIR} "${LORVANE_ICON_SIZES}")
+                   ${CMAKE_BINARY_DIR} ${PROJECT_VERSION} ${CMAKE_SOURCE_DIR} "${icon_sizes}")
   set_tests_properties(package PROPERTIES TIMEOUT 600)
 endif()

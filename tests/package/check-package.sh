@@ -26,14 +26,23 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = lorvane ] || fail "Package: $(field Package)"
 [ "$(field Version)" = "$version" ] || fail "Version: $(field Version), project $version"
 [ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture)"
-depends="$(field Depends)"
+# lists FIELD PACKAGE...: the control field names each package (a pattern).
+lists() {
+  local name="$1" value
+  value="$(field "$1")"
+  shift
+  for p in "$@"; do
+    grep -Eq "(^|, )${p}( |,|$)" <<<"$value" || fail "$name lacks $p: $value"
+  done
+}
 # Linked libraries (found by dpkg-shlibdeps), then what the program loads or reads
 # without linking it: the X11 platform plugin, Qt's Italian buttons, the catalogue's fonts.
-for dep in libqt6widgets6 libqt6printsupport6 libqt6multimedia6 libsqlite3-0 'libicu[0-9]+' libyaz5 \
-  qt6-qpa-plugins qt6-translations-l10n fonts-liberation2 fonts-comic-neue; do
-  grep -Eq "(^|, )${dep}( |,|$)" <<<"$depends" || fail "Depends lacks $dep: $depends"
-done
+lists Depends libqt6widgets6 libqt6printsupport6 libqt6multimedia6 libsqlite3-0 'libicu[0-9]+' libyaz5 \
+  qt6-qpa-plugins qt6-translations-l10n fonts-liberation2 fonts-comic-neue
+depends="$(field Depends)"
 if grep -Eq -- '-dev( |,|$)' <<<"$depends"; then fail "Depends names a development package: $depends"; fi
+# The splash sound's GStreamer elements: wanted, not required (without them, silence).
+lists Recommends gstreamer1.0-plugins-base gstreamer1.0-pulseaudio
 
 # Every file it holds, and nothing else (no test, benchmark or library of the build).
 expected=(./usr/bin/lorvane ./usr/share/applications/lorvane.desktop
