@@ -39,16 +39,16 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# The libraries the program links (Qt, SQLite, ICU, YAZ) come from dpkg-shlibdeps.
+# The libraries the program links (Qt, SQLite, ICU, YAZ) come from dpkg-shlibdeps; on
+# Debian 12 the X11 platform plugin is in libqt6gui6 itself (qt6-qpa-plugins holds only
+# VNC and touch input).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# What it loads or reads at run time without linking it: the X11 platform plugin, Qt's
-# Italian standard buttons, and the metric twins of the printed catalogue's Arial and
-# Comic Sans MS.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-qpa-plugins, qt6-translations-l10n, fonts-liberation2, fonts-comic-neue")
-# The splash sound goes through Qt's GStreamer backend (libqt6multimedia6 holds it): the
-# audio conversion elements and the sink to the sound server. Without them it starts silent.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gstreamer1.0-plugins-base, gstreamer1.0-pulseaudio")
+# What it reads at run time without linking it: Qt's Italian standard buttons, and the
+# metric twins of the printed catalogue's Arial and Comic Sans MS.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n, fonts-liberation2, fonts-comic-neue")
+# No GStreamer package: the splash sound's QSoundEffect plays through PulseAudio from
+# libQt6Multimedia itself (libpulse0, a dependency of libqt6multimedia6); Qt's GStreamer
+# plugin serves players and cameras, which the program has none of.
 
 include(CPack)
 

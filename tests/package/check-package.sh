@@ -35,14 +35,13 @@ lists() {
     grep -Eq "(^|, )${p}( |,|$)" <<<"$value" || fail "$name lacks $p: $value"
   done
 }
-# Linked libraries (found by dpkg-shlibdeps), then what the program loads or reads
-# without linking it: the X11 platform plugin, Qt's Italian buttons, the catalogue's fonts.
-lists Depends libqt6widgets6 libqt6printsupport6 libqt6multimedia6 libsqlite3-0 'libicu[0-9]+' libyaz5 \
-  qt6-qpa-plugins qt6-translations-l10n fonts-liberation2 fonts-comic-neue
+# Linked libraries (found by dpkg-shlibdeps; libqt6gui6 also holds the X11 platform
+# plugin), then what the program reads without linking it: Qt's Italian buttons, the
+# printed catalogue's fonts.
+lists Depends libqt6gui6 libqt6widgets6 libqt6printsupport6 libqt6multimedia6 libsqlite3-0 'libicu[0-9]+' \
+  libyaz5 qt6-translations-l10n fonts-liberation2 fonts-comic-neue
 depends="$(field Depends)"
 if grep -Eq -- '-dev( |,|$)' <<<"$depends"; then fail "Depends names a development package: $depends"; fi
-# The splash sound's GStreamer elements: wanted, not required (without them, silence).
-lists Recommends gstreamer1.0-plugins-base gstreamer1.0-pulseaudio
 
 # Every file it holds, and nothing else (no test, benchmark or library of the build).
 expected=(./usr/bin/lorvane ./usr/share/applications/lorvane.desktop
