@@ -71,9 +71,9 @@ if readelf -S "$root/usr/bin/lorvane" | grep -q '\.debug_info'; then fail "usr/b
 # Each icon is a PNG of its folder's size.
 for s in "${sizes[@]}"; do
   png="$root/usr/share/icons/hicolor/${s}x${s}/apps/lorvane.png"
+  [ "$(head -c 8 "$png" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] || fail "${s}x${s}/apps/lorvane.png is not a PNG"
   read -r w1 w2 w3 w4 h1 h2 h3 h4 < <(od -An -tu1 -j16 -N8 "$png")
   w=$(((w1 << 24) | (w2 << 16) | (w3 << 8) | w4)) h=$(((h1 << 24) | (h2 << 16) | (h3 << 8) | h4))
-  [ "$(head -c 8 "$png" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] || fail "${s}x${s}/apps/lorvane.png is not a PNG"
   [ "$w" = "$s" ] && [ "$h" = "$s" ] || fail "${s}x${s}/apps/lorvane.png is ${w}x${h}"
 done
 
