@@ -4,19 +4,31 @@
 #include "interaction/MainCommands.h"
 #include "interaction/UserPrompt.h"
 #include "interaction/VarGlobal.h"
+#include "shell/CatalogueBackups.h"
 #include "shell/CatalogueChooser.h"
 #include "shell/CatalogueLocation.h"
 #include "shell/Startup.h"
 #include "shell/widgets/Xprincipale.h"
+#include "store/StoreError.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QSettings>
+#include <optional>
 
 namespace {
 
 const QString kWindowPlaceKey = QStringLiteral("finestre/principale");
+
+// The hourglass while the engine copies a catalogue.
+struct WaitCursor {
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
 
 bool sameFile(const QString &a, const QString &b)
 {
@@ -104,13 +116,116 @@ void CatalogueSession::showWindows()
             this, [this, recent] { switchTo(recent, CatalogueConnection::OpenMode::ExistingOnly); },
             Qt::QueuedConnection);
     });
-    connect(&main, &Xprincipale::unloading, this, &CatalogueSession::saveWindowPlace);
+    connect(&main, &Xprincipale::backupRequested, this, &CatalogueSession::backupNow);
+    connect(&main, &Xprincipale::restoreRequested, this,
+            [this] { QMetaObject::invokeMethod(this, &CatalogueSession::restore, Qt::QueuedConnection); });
+    connect(&main, &Xprincipale::unloading, this, [this] {
+        saveWindowPlace();
+        // Leaving a catalogue, at the program's exit or for another one: the day's copy.
+        WaitCursor wait;
+        CatalogueBackups(*m_connection, m_prompt).backupAtExit(m_clock());
+    });
     const QByteArray place = m_settings.value(kWindowPlaceKey).toByteArray();
     if (place.isEmpty() || !main.restoreGeometry(place))
         main.showMaximized();
     else
         main.show();
     emit windowsShown(m_windows.get());
+}
+
+void CatalogueSession::backupNow()
+{
+    if (!m_windows || !m_g->commands().buttonEnabled(MainCommands::Esci))
+        return;
+    std::optional<WaitCursor> wait(std::in_place);
+    CatalogueBackups backups(*m_connection, m_prompt);
+    try {
+        const QString copy = backups.makeCopy(m_clock());
+        wait.reset();
+        m_prompt.notice(QStringLiteral("Backup del catalogo completato:\r%1").arg(QDir::toNativeSeparators(copy)),
+                        Titles::App, UserPrompt::Icon::Information);
+    } catch (const StoreError &e) {
+        wait.reset();
+        m_prompt.notice(e.message(), Titles::App, UserPrompt::Icon::Critical);
+    }
+}
+
+bool CatalogueSession::restore()
+{
+    if (!m_windows || !m_g->commands().buttonEnabled(MainCommands::Esci))
+        return false;
+    const QString catalogue = path();
+    QString backup;
+    QDateTime taken;
+    {
+        BackupListModel list(catalogue);
+        if (list.rowCount() == 0) {
+            m_prompt.notice(
+                QStringLiteral("Non ci sono backup del catalogo \"%1\" nella cartella \"%2\".")
+                    .arg(QDir::toNativeSeparators(catalogue), QDir::toNativeSeparators(BackupFolder(catalogue))),
+                Titles::App, UserPrompt::Icon::Information);
+            return false;
+        }
+        const int row = m_chooser.backupToRestore(list);
+        if (row < 0)
+            return false;
+        backup = list.pathAt(row);
+        taken = list.takenAt(row);
+    }
+    if (!m_prompt.question(QStringLiteral("Il catalogo aperto sarà sostituito dal backup del %1.\r"
+                                          "Il catalogo attuale resterà fra i backup.\rContinuare?")
+                               .arg(BackupMoment(taken)),
+                           Titles::App, UserPrompt::Icon::Question))
+        return false;
+    {
+        WaitCursor wait;
+        if (!CatalogueBackups(*m_connection, m_prompt).prepareRestore(backup, m_clock()).isEmpty())
+            return false;
+    }
+    if (!closeWindows())
+        return false;
+    // The windows are gone and the file is free of them: its content is replaced
+    // through a connection of its own, then opened again as any catalogue is.
+    QString failure;
+    {
+        WaitCursor wait;
+        Opened reopened;
+        failure = open(catalogue, CatalogueConnection::OpenMode::ExistingOnly, reopened);
+        if (failure.isEmpty()) {
+            try {
+                reopened.connection->replaceWith(backup);
+            } catch (const StoreError &e) {
+                failure = e.message();
+            }
+        }
+    }
+    Opened opened;
+    const QString refusal = open(catalogue, CatalogueConnection::OpenMode::ExistingOnly, opened);
+    if (refusal.isEmpty()) {
+        adopt(std::move(opened));
+        showWindows();
+    }
+    if (!failure.isEmpty() || !refusal.isEmpty()) {
+        m_prompt.notice(failure.isEmpty() ? refusal : failure, Titles::App, UserPrompt::Icon::Critical);
+        return false;
+    }
+    m_prompt.notice(QStringLiteral("Catalogo ripristinato dal backup del %1.").arg(BackupMoment(taken)), Titles::App,
+                    UserPrompt::Icon::Information);
+    return true;
+}
+
+bool CatalogueSession::closeWindows()
+{
+    if (!m_windows)
+        return true;
+    // The last window goes before the next one comes: the program must not end meanwhile.
+    const bool quitOnClose = QApplication::quitOnLastWindowClosed();
+    QApplication::setQuitOnLastWindowClosed(false);
+    const bool closed = m_windows->principale().close();
+    QApplication::setQuitOnLastWindowClosed(quitOnClose);
+    if (closed)
+        m_windows.reset();
+    return closed;
 }
 
 void CatalogueSession::saveWindowPlace()
@@ -174,15 +289,8 @@ bool CatalogueSession::switchTo(const QString &path, CatalogueConnection::OpenMo
         m_prompt.notice(refusal, Titles::App, UserPrompt::Icon::Critical);
         return false;
     }
-    if (m_windows) {
-        // The last window goes before the next one comes: the program must not end meanwhile.
-        const bool quitOnClose = QApplication::quitOnLastWindowClosed();
-        QApplication::setQuitOnLastWindowClosed(false);
-        const bool closed = m_windows->principale().close();
-        QApplication::setQuitOnLastWindowClosed(quitOnClose);
-        if (!closed)
-            return false;
-    }
+    if (!closeWindows())
+        return false;
     adopt(std::move(opened));
     showWindows();
     return true;

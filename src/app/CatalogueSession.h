@@ -2,8 +2,10 @@
 
 #include "store/CatalogueConnection.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class CatalogueChooser;
@@ -35,6 +37,13 @@ public:
     // Opens the catalogue at path in place of the open one; false when it was
     // refused (the user is told why) or the open windows cannot be left.
     bool switchTo(const QString &path, CatalogueConnection::OpenMode mode);
+    // "Backup del catalogo": a checked copy in the folder backup/ beside the catalogue.
+    void backupNow();
+    // "Ripristina da backup…": the backup the user chooses replaces the open
+    // catalogue, which is first kept as a backup of its own.
+    bool restore();
+    // What "now" is for backups (tests set their own day).
+    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
     VarGlobal *vars() const { return m_g.get(); }
     MainAssembly *windows() const { return m_windows.get(); }
@@ -54,12 +63,14 @@ private:
     void adopt(Opened opened);
     QString chooserFolder() const;
     void saveWindowPlace();
+    bool closeWindows();
     void chooseAndSwitch(bool createNew);
 
     UserPrompt &m_prompt;
     CatalogueChooser &m_chooser;
     QSettings &m_settings;
     QString m_programFolder;
+    std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTime(); };
     // Declared in this order so that the windows go first, then the state, then the file.
     std::unique_ptr<CatalogueConnection> m_connection;
     std::unique_ptr<VarGlobal> m_g;

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class BackupListModel;
+
 // How the user names another catalogue: after one was refused at start, or
 // from the menu "Catalogo". The views answer with a message box and file
 // dialogs; tests answer from a script.
@@ -16,4 +18,6 @@ public:
     virtual QString existingCatalogue(const QString &folder) = 0;
     // Where a new catalogue goes, starting in folder; empty when the user cancels.
     virtual QString newCatalogue(const QString &folder) = 0;
+    // The backup to put in place of the open catalogue: a row of backups; -1 when the user cancels.
+    virtual int backupToRestore(BackupListModel &backups) = 0;
 };

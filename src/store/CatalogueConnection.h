@@ -34,6 +34,17 @@ public:
     void open(const QString &path, OpenMode mode = OpenMode::CreateIfMissing);
     void close();
     bool isOpen() const;
+
+    // A consistent copy of the open catalogue at target (a new file), made by
+    // the engine while the catalogue stays open and in use, standing alone (no
+    // log beside it) and checked whole before this returns. It is written
+    // under a hidden name and takes target's name only once checked; on any
+    // failure (CatalogueCopyError) nothing is left.
+    void copyTo(const QString &target);
+    // Puts the catalogue at source (checked with InspectCatalogueFile first) in
+    // place of the open one's content, in one transaction: all of it or none.
+    // The open file keeps its lock; reopen it to bring it up to this program.
+    void replaceWith(const QString &source);
     QString path() const { return m_path; }
 
     // A statement without rows. Values in params are bound to ?1, ?2 ...

@@ -56,3 +56,17 @@ public:
 private:
     Reason m_reason;
 };
+
+// A copy of the catalogue (a backup, the copy kept before a restore) could not
+// be made, or a copy could not be put back. Nothing half-written is left
+// under the copy's name, and the open catalogue is as it was. The message
+// names the file and says why, in Italian, ready for the user.
+class CatalogueCopyError : public StoreError {
+public:
+    enum class Reason { DiskFull, CannotWrite, AlreadyExists, NotACatalogue, Damaged, Failed };
+    CatalogueCopyError(Reason reason, const QString &message) : StoreError(message), m_reason(reason) {}
+    Reason reason() const { return m_reason; }
+
+private:
+    Reason m_reason;
+};

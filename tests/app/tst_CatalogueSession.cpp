@@ -4,9 +4,11 @@
 #include "cards/CardEditorModel.h"
 #include "cards/widgets/CardEditorWindow.h"
 #include "interaction/VarGlobal.h"
+#include "shell/CatalogueBackups.h"
 #include "shell/CatalogueChooser.h"
 #include "shell/widgets/Xprincipale.h"
 #include "store/CatalogueConnection.h"
+#include "store/CatalogueFile.h"
 #include "store/Recordset.h"
 #include "store/StoreError.h"
 #include "tree/XtreeModel.h"
@@ -46,6 +48,22 @@ public:
     }
     QString existingCatalogue(const QString &folder) override { return file(QStringLiteral("open ") + folder); }
     QString newCatalogue(const QString &folder) override { return file(QStringLiteral("new ") + folder); }
+    std::deque<int> backupRows;      // the row chosen in each restore list
+    QList<QStringList> backupLists;  // the dates each list showed
+    int backupToRestore(BackupListModel &backups) override
+    {
+        QStringList dates;
+        for (int r = 0; r < backups.rowCount(); ++r)
+            dates << backups.index(r, 0).data().toString();
+        backupLists << dates;
+        if (backupRows.empty()) {
+            QTest::qFail("unexpected restore list", __FILE__, __LINE__);
+            return -1;
+        }
+        const int row = backupRows.front();
+        backupRows.pop_front();
+        return row;
+    }
 
 private:
     QString file(const QString &dialog)
@@ -65,6 +83,15 @@ QByteArray fileHash(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256) : "-";
+}
+
+// The question before a restore of the copy taken at moment, answered yes or no.
+void expectRestoreQuestion(ScriptedPrompt &prompt, const QString &moment, bool yes)
+{
+    prompt.expectQuestion(QStringLiteral("Il catalogo aperto sarà sostituito dal backup del %1.\r"
+                                         "Il catalogo attuale resterà fra i backup.\rContinuare?")
+                              .arg(moment),
+                          Titles::App, UserPrompt::Icon::Question, yes);
 }
 
 // The current folder is process state: every test leaves it as it found it.
@@ -132,6 +159,8 @@ private slots:
     void sameCatalogueIsNotOpenedTwice();
     void noSwitchWhileACardEditorIsOpen();
     void windowComesBackWhereItWasLeft();
+    void backupAndRestoreFromTheMenu();
+    void restoreRefusedOrCancelledKeepsTheCatalogue();
 };
 
 void TestCatalogueSession::refusedAtStartTheUserChoosesAnother_data()
@@ -371,6 +400,99 @@ void TestCatalogueSession::windowComesBackWhereItWasLeft()
     QVERIFY(next.windows()->principale().isMaximized());
     // Without the frame it had: a window manager's frame, or none, is not carried over.
     QVERIFY(!d.settings.contains(QStringLiteral("finestre/principale")));
+}
+
+void TestCatalogueSession::backupAndRestoreFromTheMenu()
+{
+    Desk d;
+    const QString a = d.catalogue(QStringLiteral("corrente.mdb"), QStringLiteral("Storia"));
+    int minute = 0;
+    QDate day(2026, 12, 13);
+    d.session.setClock([&] { return QDateTime(day, QTime(9, minute++)); });
+    d.startWithWindows(a);
+    const QString folder = QDir(d.files.path()).filePath(QStringLiteral("backup"));
+    QSignalSpy shown(&d.session, &CatalogueSession::windowsShown);
+
+    d.prompt.expectNotice(QStringLiteral("Backup del catalogo completato:\r%1")
+                              .arg(QDir::toNativeSeparators(QDir(folder).filePath("corrente-2026-12-13-0900.mdb"))),
+                          Titles::App, UserPrompt::Icon::Information);
+    d.session.windows()->principale().findChild<QAction *>(QStringLiteral("mbackup"))->trigger();
+    QVERIFY(d.prompt.scriptDone());
+    d.session.vars()->connection().execute(QStringLiteral("UPDATE Classificazione SET Descrizione='Storia moderna'"));
+
+    // The copy chosen replaces the catalogue, once the user says yes.
+    d.chooser.backupRows.push_back(0);
+    expectRestoreQuestion(d.prompt, QStringLiteral("13/12/2026 09:00"), true);
+    d.prompt.expectNotice(
+        QStringLiteral("Catalogo ripristinato dal backup del %1.").arg(QStringLiteral("13/12/2026 09:00")), Titles::App,
+        UserPrompt::Icon::Information);
+    d.session.windows()->principale().findChild<QAction *>(QStringLiteral("mripristina"))->trigger();
+    QTRY_COMPARE(shown.size(), 1);
+    QVERIFY(d.prompt.scriptDone());
+    QCOMPARE(d.chooser.backupLists.last(), QStringList{QStringLiteral("13/12/2026 09:00")});
+    QCOMPARE(d.session.path(), a);
+    QCOMPARE(d.classification(), QStringLiteral("Storia"));
+    QVERIFY(d.session.windows()->principale().isVisible());
+    // Still this program's: another cannot open it meanwhile.
+    CatalogueConnection other;
+    QVERIFY_THROWS_EXCEPTION(CatalogueOpenError, other.open(a, CatalogueConnection::OpenMode::ExistingOnly));
+
+    // The catalogue as it was is a backup of its own: the restore can be undone.
+    d.chooser.backupRows.push_back(0);
+    expectRestoreQuestion(d.prompt, QStringLiteral("13/12/2026 09:01"), true);
+    d.prompt.expectNotice(
+        QStringLiteral("Catalogo ripristinato dal backup del %1.").arg(QStringLiteral("13/12/2026 09:01")), Titles::App,
+        UserPrompt::Icon::Information);
+    QVERIFY(d.session.restore());
+    QCOMPARE(d.chooser.backupLists.last(),
+             (QStringList{QStringLiteral("13/12/2026 09:01"), QStringLiteral("13/12/2026 09:00")}));
+    QCOMPARE(d.classification(), QStringLiteral("Storia moderna"));
+
+    // The next day, leaving the catalogue makes that day's copy.
+    day = day.addDays(1);
+    QCOMPARE(ListBackups(a).size(), 3);
+    d.session.windows()->principale().close();
+    // Of yesterday's three copies the rule keeps the newest.
+    const QList<BackupCopy> copies = ListBackups(a);
+    QCOMPARE(copies.size(), 2);
+    QCOMPARE(copies.first().taken.date(), day);
+    QCOMPARE(copies.last().taken, QDateTime(day.addDays(-1), QTime(9, 3)));
+    QVERIFY(QDir(d.program.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+}
+
+void TestCatalogueSession::restoreRefusedOrCancelledKeepsTheCatalogue()
+{
+    Desk d;
+    const QString a = d.catalogue(QStringLiteral("corrente.mdb"), QStringLiteral("Storia"));
+    d.startWithWindows(a);
+    MainAssembly *windows = d.session.windows();
+
+    d.prompt.expectNotice(QStringLiteral("Non ci sono backup del catalogo \"%1\" nella cartella \"%2\".")
+                              .arg(QDir::toNativeSeparators(a), QDir::toNativeSeparators(BackupFolder(a))),
+                          Titles::App, UserPrompt::Icon::Information);
+    QVERIFY(!d.session.restore());
+
+    // A copy the user ruined by hand, listed but refused; a list the user closes; a no to the question.
+    QVERIFY(QDir().mkpath(BackupFolder(a)));
+    const QString ruined = QDir(BackupFolder(a)).filePath(QStringLiteral("corrente-2026-12-01-1000.mdb"));
+    {
+        QFile f(ruined);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("non più un catalogo");
+    }
+    expectRestoreQuestion(d.prompt, QStringLiteral("01/12/2026 10:00"), true);
+    d.prompt.expectNotice(QStringLiteral("Il backup \"%1\" non si può ripristinare: %2.")
+                              .arg(QDir::toNativeSeparators(ruined), InspectCatalogueFile(ruined).problem),
+                          Titles::App, UserPrompt::Icon::Critical);
+    d.chooser.backupRows = {0, -1, 0};
+    QVERIFY(!d.session.restore());
+    QVERIFY(!d.session.restore());
+    expectRestoreQuestion(d.prompt, QStringLiteral("01/12/2026 10:00"), false);
+    QVERIFY(!d.session.restore());
+    QVERIFY(d.prompt.scriptDone());
+    QCOMPARE(d.session.windows(), windows);
+    QCOMPARE(d.classification(), QStringLiteral("Storia"));
+    QCOMPARE(ListBackups(a).size(), 1);  // no copy kept for a restore that did not happen
 }
 
 QTEST_MAIN(TestCatalogueSession)

@@ -2,6 +2,7 @@
 
 #include "interaction/ScreenText.h"
 #include "interaction/UserPrompt.h"
+#include "shell/widgets/XRipristino.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -45,4 +46,10 @@ QString FileDialogCatalogueChooser::newCatalogue(const QString &folder)
     if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".mdb");
     return path;
+}
+
+int FileDialogCatalogueChooser::backupToRestore(BackupListModel &backups)
+{
+    XRipristino dialog(backups, m_parent);
+    return dialog.exec() == QDialog::Accepted ? dialog.chosenRow() : -1;
 }

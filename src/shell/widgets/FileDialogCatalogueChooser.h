@@ -15,6 +15,7 @@ public:
     AfterRefusal afterRefusal(const QString &refusal) override;
     QString existingCatalogue(const QString &folder) override;
     QString newCatalogue(const QString &folder) override;
+    int backupToRestore(BackupListModel &backups) override;
 
 private:
     QPointer<QWidget> m_parent;

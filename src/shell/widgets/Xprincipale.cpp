@@ -130,15 +130,23 @@ void Xprincipale::buildMenu()
     open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     connect(open, &QAction::triggered, this, &Xprincipale::openCatalogueRequested);
     m_catalogueMenu->addSeparator();
+    QAction *backup = m_catalogueMenu->addAction(QStringLiteral("&Backup del catalogo"));
+    backup->setObjectName(QStringLiteral("mbackup"));
+    connect(backup, &QAction::triggered, this, &Xprincipale::backupRequested);
+    QAction *restore = m_catalogueMenu->addAction(QStringLiteral("&Ripristina da backup…"));
+    restore->setObjectName(QStringLiteral("mripristina"));
+    connect(restore, &QAction::triggered, this, &Xprincipale::restoreRequested);
+    m_catalogueMenu->addSeparator();
     m_recentEnd = m_catalogueMenu->addSeparator();
     // The toolbar's own command, with its picture and shortcut.
     m_catalogueMenu->addAction(toolbarAction(MainCommands::Esci));
     setRecentCatalogues({});
-    // Another catalogue replaces every window: like Exit, not while a card editor is open.
-    auto follow = [this, create, open] {
+    // Another catalogue replaces every window, and a card editor holds its card
+    // in a transaction a copy must not see: like Exit, not while one is open.
+    auto follow = [this, create, open, backup, restore] {
         const bool enabled = m_g.commands().buttonEnabled(MainCommands::Esci);
-        create->setEnabled(enabled);
-        open->setEnabled(enabled);
+        for (QAction *command : {create, open, backup, restore})
+            command->setEnabled(enabled);
         for (QAction *recent : std::as_const(m_recentActions))
             recent->setEnabled(enabled);
     };

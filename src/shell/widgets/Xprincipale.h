@@ -42,7 +42,7 @@ public:
     QAction *toolbarAction(int index) const;
     HelpWindow *helpWindow() const { return m_help; }
 
-    // The menu "Catalogo": new, open, the last catalogues opened, exit.
+    // The menu "Catalogo": new, open, backup, restore, the last catalogues opened, exit.
     QMenu *catalogueMenu() const { return m_catalogueMenu; }
     void setRecentCatalogues(const QStringList &paths);
 
@@ -60,6 +60,8 @@ signals:
     void newCatalogueRequested();
     void openCatalogueRequested();
     void recentCatalogueRequested(const QString &path);
+    void backupRequested();
+    void restoreRequested();
     // The window is unloading and the connection closes right after: the
     // find-card dialog, when open, unloads itself here.
     void unloading();

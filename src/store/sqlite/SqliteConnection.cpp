@@ -201,6 +201,16 @@ void CatalogueConnection::checkExistingCatalogue()
     } catch (const StoreError &e) {
         throw damaged(e.message());
     }
+    const QStringList missing = MissingCatalogueParts(*m_engine, tables);
+    if (!missing.isEmpty())
+        throw CatalogueOpenError(
+            CatalogueOpenError::Reason::MissingTables,
+            refusal(m_path,
+                    QStringLiteral("il file non è un catalogo di Lorvane (mancano %1)").arg(missing.join(", "))));
+}
+
+QStringList MissingCatalogueParts(StoreEngine &engine, const QSet<QString> &tables)
+{
     QStringList missing;
     for (const SchemaTable &t : CatalogueSchema()) {
         if (!tables.contains(t.name.toLower())) {
@@ -210,7 +220,7 @@ void CatalogueConnection::checkExistingCatalogue()
             continue;
         }
         QSet<QString> columns;
-        Statement info(*m_engine, QStringLiteral("PRAGMA table_info(%1)").arg(t.name));
+        Statement info(engine, QStringLiteral("PRAGMA table_info(%1)").arg(t.name));
         while (info.step())
             columns.insert(info.text(1).toLower());
         QStringList wanted = t.integerColumns + t.textColumns;
@@ -220,11 +230,7 @@ void CatalogueConnection::checkExistingCatalogue()
             if (!columns.contains(c.toLower()))
                 missing << t.name + QLatin1Char('.') + c;
     }
-    if (!missing.isEmpty())
-        throw CatalogueOpenError(
-            CatalogueOpenError::Reason::MissingTables,
-            refusal(m_path,
-                    QStringLiteral("il file non è un catalogo di Lorvane (mancano %1)").arg(missing.join(", "))));
+    return missing;
 }
 
 void CatalogueConnection::bringSortKeysUpToDate()

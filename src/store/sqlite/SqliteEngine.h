@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <memory>
 
@@ -65,6 +66,11 @@ private:
     bool m_insideHandler = false;
     QElapsedTimer m_clock;
 };
+
+// The catalogue's tables and columns the file lacks ("Libri", "Libri.Titolo"),
+// given the lower-case names of the tables it holds. Tables a later version
+// added are not counted: opening adds them.
+QStringList MissingCatalogueParts(StoreEngine &engine, const QSet<QString> &tables);
 
 inline sqlite3 *SqliteHandle(const CatalogueConnection &connection)
 {
