@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 XRipristino::XRipristino(BackupListModel &backups, QWidget *parent) : QDialog(parent), m_list(new QTableView(this))
 {
@@ -27,7 +28,6 @@ XRipristino::XRipristino(BackupListModel &backups, QWidget *parent) : QDialog(pa
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->verticalHeader()->hide();
     m_list->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_list->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(m_list);
 
     auto *buttons = new QDialogButtonBox(this);
@@ -49,7 +49,7 @@ XRipristino::XRipristino(BackupListModel &backups, QWidget *parent) : QDialog(pa
     if (backups.rowCount() > 0)
         m_list->selectRow(0);
     follow();
-    resize(760, 420);
+    resize(std::max(560, m_list->horizontalHeader()->length() + 40), 420);
 }
 
 int XRipristino::chosenRow() const
