@@ -7,6 +7,9 @@
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -68,6 +71,43 @@ void BM_CatalogueOpen(benchmark::State &state)
     }
 }
 BENCHMARK(BM_CatalogueOpen)->Unit(benchmark::kMillisecond);
+
+// "Backup del catalogo" on the full catalogue, as the program makes it (and at
+// the day's first exit): the engine's online copy, the copy's own integrity
+// check, the rename; against copying the file's bytes, which is all a copy
+// made by hand with the program closed costs.
+void BM_CatalogueBackup(benchmark::State &state)
+{
+    const QString path = CachedCatalogue(CatalogueParams::full());
+    CatalogueConnection db;
+    db.open(path);
+    QTemporaryDir dir;
+    int n = 0;
+    for (auto _ : state) {
+        const QString target = dir.filePath(QStringLiteral("copia%1.mdb").arg(n++));
+        db.copyTo(target);
+        state.PauseTiming();
+        QFile::remove(target);
+        state.ResumeTiming();
+    }
+    state.counters["MB"] = double(QFileInfo(path).size()) / 1e6;
+}
+BENCHMARK(BM_CatalogueBackup)->Unit(benchmark::kMillisecond);
+
+void BM_RawFileCopy(benchmark::State &state)
+{
+    const QString path = CachedCatalogue(CatalogueParams::full());
+    QTemporaryDir dir;
+    int n = 0;
+    for (auto _ : state) {
+        const QString target = dir.filePath(QStringLiteral("copia%1.mdb").arg(n++));
+        QFile::copy(path, target);
+        state.PauseTiming();
+        QFile::remove(target);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RawFileCopy)->Unit(benchmark::kMillisecond);
 
 qint64 countLike(benchmark::State &state, const QString &pattern)
 {
