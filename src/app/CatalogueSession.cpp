@@ -73,6 +73,7 @@ void CatalogueSession::adopt(Opened opened)
     m_windows.reset();
     m_g = std::move(opened.g);
     m_connection = std::move(opened.connection);
+    QDir::setCurrent(QFileInfo(m_g->DatabasePath).absolutePath());
 }
 
 bool CatalogueSession::start(const QString &path, CatalogueConnection::OpenMode mode)
@@ -158,7 +159,9 @@ bool CatalogueSession::restore()
     QString backup;
     QDateTime taken;
     {
+        std::optional<WaitCursor> checking(std::in_place);  // every copy is checked whole
         BackupListModel list(catalogue);
+        checking.reset();
         if (list.rowCount() == 0) {
             m_prompt.notice(
                 QStringLiteral("Non ci sono backup del catalogo \"%1\" nella cartella \"%2\".")
@@ -199,16 +202,17 @@ bool CatalogueSession::restore()
             }
         }
     }
-    Opened opened;
-    const QString refusal = open(catalogue, CatalogueConnection::OpenMode::ExistingOnly, opened);
-    if (refusal.isEmpty()) {
-        adopt(std::move(opened));
-        showWindows();
-    }
-    if (!failure.isEmpty() || !refusal.isEmpty()) {
-        m_prompt.notice(failure.isEmpty() ? refusal : failure, Titles::App, UserPrompt::Icon::Critical);
+    if (!failure.isEmpty())
+        m_prompt.notice(failure, Titles::App, UserPrompt::Icon::Critical);
+    // The windows are gone: if the catalogue will not open again (another
+    // program took it meanwhile), the user chooses another as at start.
+    if (!start(catalogue, CatalogueConnection::OpenMode::ExistingOnly)) {
+        QCoreApplication::quit();
         return false;
     }
+    showWindows();
+    if (!failure.isEmpty())
+        return false;
     m_prompt.notice(QStringLiteral("Catalogo ripristinato dal backup del %1.").arg(BackupMoment(taken)), Titles::App,
                     UserPrompt::Icon::Information);
     return true;
@@ -289,8 +293,10 @@ bool CatalogueSession::switchTo(const QString &path, CatalogueConnection::OpenMo
         m_prompt.notice(refusal, Titles::App, UserPrompt::Icon::Critical);
         return false;
     }
-    if (!closeWindows())
+    if (!closeWindows()) {
+        QDir::setCurrent(QFileInfo(this->path()).absolutePath());
         return false;
+    }
     adopt(std::move(opened));
     showWindows();
     return true;

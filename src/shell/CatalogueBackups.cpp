@@ -11,15 +11,20 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 
 namespace {
 
 constexpr int KeptDays = 14;
 constexpr int KeptMonths = 12;
 
+// lorvane.mdb gives lorvane-...; a catalogue named otherwise keeps its whole
+// name, so that "Fondo.2025" and "Fondo.2026" beside each other keep apart.
 QString baseName(const QString &cataloguePath)
 {
-    return QFileInfo(cataloguePath).completeBaseName();
+    const QFileInfo info(cataloguePath);
+    return info.suffix().compare(QLatin1String("mdb"), Qt::CaseInsensitive) == 0 ? info.completeBaseName()
+                                                                                 : info.fileName();
 }
 
 QRegularExpression copyName(const QString &cataloguePath)
@@ -104,7 +109,7 @@ CatalogueBackups::CatalogueBackups(CatalogueConnection &connection, UserPrompt &
 {
 }
 
-QString CatalogueBackups::makeCopy(const QDateTime &now)
+QString CatalogueBackups::makeCopy(const QDateTime &now, const QString &spare)
 {
     const QString catalogue = m_connection.path();
     const QString folder = BackupFolder(catalogue);
@@ -117,18 +122,20 @@ QString CatalogueBackups::makeCopy(const QDateTime &now)
         = QStringLiteral("%1-%2").arg(baseName(catalogue), now.toString(QStringLiteral("yyyy-MM-dd-HHmm")));
     QString target = QDir(folder).filePath(stem + QStringLiteral(".mdb"));
     for (int n = 2; QFileInfo::exists(target); ++n)
-        target = QDir(folder).filePath(QStringLiteral("%1-%2.mdb").arg(stem).arg(n));
+        target = QDir(folder).filePath(QStringLiteral("%1-%2.mdb").arg(stem, QString::number(n)));
     m_connection.copyTo(target);
     // Only after a copy that passed its check: the rule keeps the newest, so a sound copy always remains.
     for (const QString &old : BackupsToRemove(ListBackups(catalogue), now.date()))
-        QFile::remove(old);
+        if (QFileInfo(old) != QFileInfo(spare))
+            QFile::remove(old);
     return target;
 }
 
 void CatalogueBackups::backupAtExit(const QDateTime &now)
 {
+    // Only a copy of this very day counts: one dated ahead by a wrong clock must not stop the next ones.
     const QList<BackupCopy> copies = ListBackups(m_connection.path());
-    if (!copies.isEmpty() && copies.first().taken.date() >= now.date())
+    if (std::any_of(copies.begin(), copies.end(), [&now](const BackupCopy &c) { return c.taken.date() == now.date(); }))
         return;
     try {
         makeCopy(now);
@@ -148,7 +155,8 @@ QString CatalogueBackups::prepareRestore(const QString &backup, const QDateTime 
         return problem;
     }
     try {
-        makeCopy(now);
+        // The rule must not take the very copy about to be put back.
+        makeCopy(now, backup);
     } catch (const StoreError &e) {
         problem = QStringLiteral("Il catalogo attuale non è stato sostituito: non se ne è potuta fare una copia.\r%1")
                       .arg(e.message());

@@ -39,8 +39,8 @@ public:
     QString prepareRestore(const QString &backup, const QDateTime &now);
 
     // A checked copy of the open catalogue (CatalogueCopyError when it fails);
-    // older copies then go by the keeping rule. Returns the copy's path.
-    QString makeCopy(const QDateTime &now);
+    // older copies then go by the keeping rule, all but spare. Returns the copy's path.
+    QString makeCopy(const QDateTime &now, const QString &spare = {});
 
 private:
     CatalogueConnection &m_connection;

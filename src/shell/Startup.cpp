@@ -18,8 +18,6 @@ QString OpenCatalogue(VarGlobal &g, const QString &programFolder)
 QString OpenCatalogueAt(VarGlobal &g, const QString &path, CatalogueConnection::OpenMode mode)
 {
     g.DatabasePath = path;
-    // Shelf marks may name files relative to the catalogue's folder.
-    QDir::setCurrent(QFileInfo(path).absolutePath());
     try {
         g.connection().open(g.DatabasePath, mode);
     } catch (const CatalogueOpenError &e) {
@@ -30,6 +28,9 @@ QString OpenCatalogueAt(VarGlobal &g, const QString &path, CatalogueConnection::
             .arg(QDir::toNativeSeparators(g.DatabasePath), e.message());
     }
     g.OpenCardKind = 0;
+    // Shelf marks may name files relative to the catalogue's folder; a refused
+    // catalogue leaves the open one's folder current.
+    QDir::setCurrent(QFileInfo(path).absolutePath());
     return QString();
 }
 

@@ -13,9 +13,9 @@ class VarGlobal;
 // Returns the empty text when the catalogue is open; otherwise the reason, in
 // Italian and naming the file, why it was refused. A refused file is left as it was.
 QString OpenCatalogue(VarGlobal &g, const QString &programFolder);
-// The same for the catalogue at path (one the user named, or made new). The
-// catalogue's folder becomes the current folder: the program folder when the
-// catalogue is the one beside it.
+// The same for the catalogue at path (one the user named, or made new). Once
+// open, the catalogue's folder becomes the current folder: the program folder
+// when the catalogue is the one beside it.
 QString OpenCatalogueAt(VarGlobal &g, const QString &path, CatalogueConnection::OpenMode mode);
 
 // Files the program ships: beside it, or where an installation put them.

@@ -275,7 +275,9 @@ void TestCatalogueSession::refusedChoiceKeepsTheOpenCatalogue()
     Desk d;
     const QString a = d.catalogue(QStringLiteral("corrente.mdb"), QStringLiteral("Storia"));
     const QString gone = d.catalogue(QStringLiteral("spostato.mdb"), QStringLiteral("Spostato"));
-    const QString foreign = d.file(QStringLiteral("note.mdb"));
+    // Elsewhere: a refused choice must not leave its folder current.
+    QVERIFY(QDir(d.files.path()).mkpath(QStringLiteral("altrove")));
+    const QString foreign = d.file(QStringLiteral("altrove/note.mdb"));
     {
         QFile f(foreign);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -316,6 +318,7 @@ void TestCatalogueSession::refusedChoiceKeepsTheOpenCatalogue()
         QCOMPARE(d.session.windows(), windows);
         QCOMPARE(d.session.path(), a);
         QCOMPARE(d.classification(), QStringLiteral("Storia"));
+        QCOMPARE(QDir::current().canonicalPath(), QDir(d.files.path()).canonicalPath());
     }
     QCOMPARE(fileHash(foreign), foreignBefore);
     QCOMPARE(fileHash(other), otherBefore);

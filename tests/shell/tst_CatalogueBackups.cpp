@@ -35,6 +35,8 @@ private slots:
     void exitMakesTheDaysFirstCopy();
     void failedCopyAtExitIsTold();
     void restoreNeedsASoundBackupAndKeepsTheCurrentOne();
+    void restoreKeepsTheChosenCopyWhateverTheRule();
+    void cataloguesOfOneFolderKeepTheirOwnCopies();
     void listShowsCardsOfEachKind();
 };
 
@@ -126,8 +128,11 @@ void TestCatalogueBackups::exitMakesTheDaysFirstCopy()
     TempCatalogue c;
     ScriptedPrompt prompt;
     CatalogueBackups backups(c.db, prompt);
+    // A copy dated ahead by a clock that was wrong once does not count as today's.
+    const QString ahead = backups.makeCopy(at(QDate(2030, 1, 1)));
     backups.backupAtExit(at(kToday, 12, 0));
     backups.backupAtExit(at(kToday, 17, 45));
+    QVERIFY(QFile::remove(ahead));
     QCOMPARE(backupFiles(c.path()), QStringList{QStringLiteral("lorvane-2026-12-13-1200.mdb")});
     backups.backupAtExit(at(kToday.addDays(1), 8, 5));
     QCOMPARE(backupFiles(c.path()), (QStringList{QStringLiteral("lorvane-2026-12-13-1200.mdb"),
@@ -177,6 +182,53 @@ void TestCatalogueBackups::restoreNeedsASoundBackupAndKeepsTheCurrentOne()
     QCOMPARE(backups.prepareRestore(sound, at(kToday)), QString());
     QCOMPARE(backupFiles(c.path()).size(), before.size() + 1);
     QVERIFY(backupFiles(c.path()).contains(QStringLiteral("lorvane-2026-12-13-1830.mdb")));
+}
+
+void TestCatalogueBackups::restoreKeepsTheChosenCopyWhateverTheRule()
+{
+    TempCatalogue c;
+    ScriptedPrompt prompt;
+    CatalogueBackups backups(c.db, prompt);
+    // Fourteen evenings of copies; the first thing this morning is a restore of the oldest.
+    QString oldest;
+    for (int d = 14; d >= 1; --d) {
+        const QString copy = backups.makeCopy(at(kToday.addDays(-d)));
+        if (oldest.isEmpty())
+            oldest = copy;
+    }
+    QCOMPARE(backups.prepareRestore(oldest, at(kToday, 8, 0)), QString());
+    QVERIFY(QFile::exists(oldest));
+    QCOMPARE(backupFiles(c.path()).size(), 15);
+    QVERIFY(prompt.shown().empty());
+}
+
+void TestCatalogueBackups::cataloguesOfOneFolderKeepTheirOwnCopies()
+{
+    QTemporaryDir dir;
+    ScriptedPrompt prompt;
+    // Names a dialog may give: no .mdb, a dot, a per cent sign.
+    const QStringList names{QStringLiteral("Fondo%1.2025"), QStringLiteral("Fondo%1.2026"),
+                            QStringLiteral("Fondo%1.mdb")};
+    for (const QString &name : names) {
+        CatalogueConnection db;
+        db.open(dir.filePath(name));
+        CatalogueBackups backups(db, prompt);
+        backups.makeCopy(at(kToday));
+        backups.makeCopy(at(kToday));
+    }
+    QCOMPARE(backupFiles(dir.filePath(names.first())),
+             (QStringList{"Fondo%1-2026-12-13-1830-2.mdb", "Fondo%1-2026-12-13-1830.mdb",
+                          "Fondo%1.2025-2026-12-13-1830-2.mdb", "Fondo%1.2025-2026-12-13-1830.mdb",
+                          "Fondo%1.2026-2026-12-13-1830-2.mdb", "Fondo%1.2026-2026-12-13-1830.mdb"}));
+    for (const QString &name : names) {
+        const QList<BackupCopy> copies = ListBackups(dir.filePath(name));
+        QCOMPARE(copies.size(), 2);
+        for (const BackupCopy &copy : copies)
+            QVERIFY2(QFileInfo(copy.path).fileName().startsWith(
+                         QFileInfo(name).suffix() == "mdb" ? QStringLiteral("Fondo%1-") : name + QLatin1Char('-')),
+                     qPrintable(copy.path));
+    }
+    QVERIFY(prompt.shown().empty());
 }
 
 void TestCatalogueBackups::listShowsCardsOfEachKind()

@@ -4,6 +4,7 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <QElapsedTimer>
 #include <QtTest>
 
 namespace {
@@ -82,6 +83,8 @@ void TestCatalogueCopy::failedCopyLeavesNothing_data()
     QTest::newRow("disk full") << "full" << int(Reason::DiskFull) << "non c'è spazio sufficiente sul disco";
     QTest::newRow("folder is a file") << "folder" << int(Reason::CannotWrite) << "non si può scrivere";
     QTest::newRow("copy already there") << "exists" << int(Reason::AlreadyExists) << "il file esiste già";
+    // A card being edited holds a write transaction: refused at once, not after the engine's waiting.
+    QTest::newRow("unsaved changes") << "unsaved" << int(Reason::Failed) << "modifiche non ancora salvate";
 }
 
 void TestCatalogueCopy::failedCopyLeavesNothing()
@@ -109,6 +112,12 @@ void TestCatalogueCopy::failedCopyLeavesNothing()
     }
     const QStringList before = filesIn(folder);
     const QByteArray existing = fileHash(target);
+    if (fault == QLatin1String("unsaved")) {
+        c.db.BeginTrans();
+        addDescriptors(c.db, {QStringLiteral("in corso")});
+    }
+    QElapsedTimer clock;
+    clock.start();
 
     try {
         std::optional<FullDisk> full;
@@ -121,6 +130,9 @@ void TestCatalogueCopy::failedCopyLeavesNothing()
         QVERIFY2(e.message().contains(why), qPrintable(e.message()));
         QVERIFY2(e.message().contains(QDir::toNativeSeparators(target)), qPrintable(e.message()));
     }
+    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+    if (c.db.inTransaction())
+        c.db.RollbackTrans();
     QCOMPARE(filesIn(folder), before);
     QCOMPARE(fileHash(target), existing);
     addDescriptors(c.db, {QStringLiteral("ancora")});

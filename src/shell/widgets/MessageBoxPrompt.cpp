@@ -3,6 +3,7 @@
 #include "interaction/ScreenText.h"
 
 #include <QApplication>
+#include <QCursor>
 
 QMessageBox::Icon MessageBoxPrompt::boxIcon(Icon icon)
 {
@@ -26,7 +27,18 @@ QMessageBox::StandardButton MessageBoxPrompt::ask(const QString &text, const QSt
 {
     QMessageBox box(boxIcon(icon), title, ScreenLineBreaks(text), buttons, QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
-    return QMessageBox::StandardButton(box.exec());
+    // A message during long work (a copy of the catalogue) waits for the user:
+    // the hourglass goes while it is up and comes back after.
+    int busy = 0;
+    QCursor cursor;
+    for (; QGuiApplication::overrideCursor(); ++busy) {
+        cursor = *QGuiApplication::overrideCursor();
+        QGuiApplication::restoreOverrideCursor();
+    }
+    const auto answer = QMessageBox::StandardButton(box.exec());
+    for (int i = 0; i < busy; ++i)
+        QGuiApplication::setOverrideCursor(cursor);
+    return answer;
 }
 
 void MessageBoxPrompt::notice(const QString &text, const QString &title, Icon icon)

@@ -111,9 +111,13 @@ void CatalogueConnection::copyTo(const QString &target)
     // A hidden name until checked: a copy cut short never looks like a backup.
     const QString partial = info.dir().filePath(QStringLiteral(".%1.parziale").arg(info.fileName()));
     const auto removePartial = [&partial] {
-        QFile::remove(partial);
-        QFile::remove(partial + QStringLiteral("-journal"));
+        for (const char *side : {"", "-journal", "-wal", "-shm"})
+            QFile::remove(partial + QLatin1String(side));
     };
+    // Changes not yet committed would make the engine wait for this very connection.
+    if (sqlite3_txn_state(m_engine->db, "main") == SQLITE_TXN_WRITE)
+        throw CatalogueCopyError(Reason::Failed,
+                                 copyRefusal(target, QStringLiteral("ci sono modifiche non ancora salvate")));
     removePartial();
     try {
         Handle copy;
