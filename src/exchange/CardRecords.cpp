@@ -98,22 +98,50 @@ qint32 insertRow(CatalogueConnection &connection, const QString &table, const QM
 // Terms are found by their text (letter case ignored) and created when the
 // vocabulary has none; then linked to the owner once each.
 void linkTerms(CatalogueConnection &connection, const QStringList &terms, bool thesaurus, const QString &linkTable,
-               const QString &ownerColumn, qint32 ownerId)
+               const QString &ownerColumn, qint32 ownerId, KnownTermIds &known)
 {
-    QStringList texts;
+    const auto findId = [&](const QString &text) {
+        return thesaurus ? FindThesaurusId(connection, text) : FindDescriptorId(connection, text);
+    };
+    QVector<std::pair<QString, qint32>> found;
     for (const QString &term : terms) {
         const QString text = TrimBlanks(term);
         if (text.isEmpty())
             continue;
-        const qint32 id = thesaurus ? FindThesaurusId(connection, text) : FindDescriptorId(connection, text);
-        if (id == 0)
-            connection.execute(thesaurus ? QStringLiteral("INSERT INTO Thesaurus (Descrizione) VALUES (?1)")
-                                         : QStringLiteral("INSERT INTO Descrittori (Descrizione) VALUES (?1)"),
-                               {text});
-        texts << text;
+        qint32 id = known.find(thesaurus, text);
+        if (id == 0) {
+            id = findId(text);
+            if (id == 0) {
+                connection.execute(thesaurus ? QStringLiteral("INSERT INTO Thesaurus (Descrizione) VALUES (?1)")
+                                             : QStringLiteral("INSERT INTO Descrittori (Descrizione) VALUES (?1)"),
+                                   {text});
+                id = findId(text);
+            }
+            if (id != 0)
+                known.add(thesaurus, text, id);
+        }
+        found.append({text, id});
     }
-    const QStringList refused = thesaurus ? SaveThesaurusLinks(connection, linkTable, texts, ownerColumn, ownerId, {})
-                                          : SaveDescriptorLinks(connection, linkTable, texts, ownerColumn, ownerId, {});
+    // Looked up by the owner's index: a card has a few links, while a common
+    // term has thousands (the "+" keeps the engine off the term's index).
+    const QString termColumn = thesaurus ? QStringLiteral("IDThesaurus") : QStringLiteral("IDDescrittore");
+    const QString exists
+        = QStringLiteral("SELECT 1 FROM %1 WHERE +%2=?1 AND %3=?2").arg(linkTable, termColumn, ownerColumn);
+    const QString add
+        = QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?1, ?2)").arg(linkTable, termColumn, ownerColumn);
+    // A link the catalogue refuses does not stop the others; all are named.
+    QStringList refused;
+    for (const auto &[text, id] : std::as_const(found)) {
+        // A term without a vocabulary row gets no link: no link may point to nothing.
+        if (id == 0)
+            continue;
+        try {
+            if (!connection.queryValue(exists, {id, ownerId}).isValid())
+                connection.execute(add, {id, ownerId});
+        } catch (const StoreError &) {
+            refused << text;
+        }
+    }
     if (!refused.isEmpty())
         throw StoreError(QStringLiteral("Impossibile collegare i termini: %1").arg(refused.join(", ")));
 }
@@ -155,15 +183,18 @@ CardData ReadCardData(CatalogueConnection &connection, int kind, qint32 id)
     return card;
 }
 
-qint32 InsertCardData(CatalogueConnection &connection, qint32 classificationId, const CardData &card)
+qint32 InsertCardData(CatalogueConnection &connection, qint32 classificationId, const CardData &card,
+                      KnownTermIds *known)
 {
+    KnownTermIds ownKnown;
+    KnownTermIds &ids = known ? *known : ownKnown;
     const CardKindInfo &k = checkedKind(card.kind);
     const DerivedTitles titles = DeriveTitles(card.field(titleColumnOf(card.kind)));
     const qint32 id
         = insertRow(connection, k.table, card.fields, {QStringLiteral("IdClassificazione"), kDerivedRic, kDerivedPrint},
                     {classificationId, titles.TitoloRIC, titles.TitoloStampa});
-    linkTerms(connection, card.descriptors, false, k.descriptorLinks, k.idColumn, id);
-    linkTerms(connection, card.thesaurus, true, k.thesaurusLinks, k.idColumn, id);
+    linkTerms(connection, card.descriptors, false, k.descriptorLinks, k.idColumn, id, ids);
+    linkTerms(connection, card.thesaurus, true, k.thesaurusLinks, k.idColumn, id, ids);
     if (k.subRecords) {
         const SubRecordDescription &s = *k.subRecords;
         for (const SubRecordData &sub : card.subRecords) {
@@ -171,7 +202,7 @@ qint32 InsertCardData(CatalogueConnection &connection, qint32 classificationId, 
             connection.execute(
                 QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?1, ?2)").arg(s.linkTable, k.idColumn, s.idColumn),
                 {id, subId});
-            linkTerms(connection, sub.minorDescriptors, false, s.minorLinks, s.idColumn, subId);
+            linkTerms(connection, sub.minorDescriptors, false, s.minorLinks, s.idColumn, subId, ids);
         }
     }
     return id;
