@@ -323,13 +323,150 @@ void WriteRecordElement(QXmlStreamWriter &xml, const MarcRecord &record)
     xml.writeEndElement();
 }
 
+// Whether QXmlStreamWriter would write the text as it stands, escapes aside:
+// no character it refuses (U+FFFE, U+FFFF) and no surrogate out of its pair.
+bool PlainText(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0xD800)
+            continue;
+        if (c >= 0xFFFE)
+            return false;
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode()))
+            ++i;
+        else if (QChar::isSurrogate(c))
+            return false;
+    }
+    return true;
+}
+
+// The bytes QXmlStreamWriter gives a text or an attribute value (the
+// attribute's blanks as character references), straight into out.
+void AppendEscaped(QByteArray &out, QStringView text, bool attribute)
+{
+    qsizetype from = 0;
+    const auto flush = [&](qsizetype to) {
+        if (to > from)
+            out += text.sliced(from, to - from).toUtf8();
+        from = to + 1;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char *escape = nullptr;
+        switch (text[i].unicode()) {
+        case u'<':
+            escape = "&lt;";
+            break;
+        case u'>':
+            escape = "&gt;";
+            break;
+        case u'&':
+            escape = "&amp;";
+            break;
+        case u'"':
+            escape = "&quot;";
+            break;
+        case u'\t':
+            escape = attribute ? "&#9;" : nullptr;
+            break;
+        case u'\n':
+            escape = attribute ? "&#10;" : nullptr;
+            break;
+        case u'\r':
+            escape = attribute ? "&#13;" : nullptr;
+            break;
+        default:
+            break;
+        }
+        if (escape) {
+            flush(i);
+            out += escape;
+        }
+    }
+    flush(text.size());
+}
+
+void AppendAttribute(QByteArray &out, const char *name, QStringView value)
+{
+    out += ' ';
+    out += name;
+    out += "=\"";
+    AppendEscaped(out, value, true);
+    out += '"';
+}
+
+// A text of a field as WriteText has QXmlStreamWriter write it.
+void AppendText(QByteArray &out, const QString &nfc)
+{
+    qsizetype from = 0;
+    for (qsizetype cr = nfc.indexOf(QLatin1Char('\r')); cr >= 0; cr = nfc.indexOf(QLatin1Char('\r'), from)) {
+        AppendEscaped(out, QStringView(nfc).sliced(from, cr - from), false);
+        out += "&#13;";
+        from = cr + 1;
+    }
+    AppendEscaped(out, QStringView(nfc).sliced(from), false);
+}
+
+bool PlainRecord(const MarcRecord &record)
+{
+    for (const MarcField &field : record.fields) {
+        if (!PlainText(field.tag) || !PlainText(field.value))
+            return false;
+        for (const MarcSubfield &s : field.subfields)
+            if (!PlainText(s.value))
+                return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 QByteArray WriteMarcXml(const MarcRecord &record)
 {
     QByteArray out;
-    QXmlStreamWriter xml(&out);
-    WriteRecordElement(xml, record);
+    if (!PlainRecord(record)) {
+        // What the writer would leave out or garble is left to the writer.
+        QXmlStreamWriter xml(&out);
+        WriteRecordElement(xml, record);
+        return out;
+    }
+    // The same bytes as QXmlStreamWriter's, a record a few microseconds
+    // rather than tens: the import keeps one per card.
+    out.reserve(1024);
+    out += "<record xmlns=\"";
+    out += kMarcXmlNamespace;
+    out += "\"><leader>";
+    AppendEscaped(out, Leader(record), false);
+    out += "</leader>";
+    for (const MarcField &field : record.fields) {
+        CheckField(field);
+        if (field.isControl()) {
+            out += "<controlfield";
+            AppendAttribute(out, "tag", field.tag);
+            out += '>';
+            AppendText(out, MarcNfc(field.value));
+            out += "</controlfield>";
+            continue;
+        }
+        out += "<datafield";
+        AppendAttribute(out, "tag", field.tag);
+        AppendAttribute(out, "ind1", QStringView(&field.ind1, 1));
+        AppendAttribute(out, "ind2", QStringView(&field.ind2, 1));
+        if (field.subfields.isEmpty()) {
+            out += "/>";
+            continue;
+        }
+        out += '>';
+        for (const MarcSubfield &s : field.subfields) {
+            out += "<subfield";
+            AppendAttribute(out, "code", QStringView(&s.code, 1));
+            out += '>';
+            AppendText(out, MarcNfc(s.value));
+            out += "</subfield>";
+        }
+        out += "</datafield>";
+    }
+    out += "</record>";
     return out;
 }
 
