@@ -12,8 +12,10 @@
 #include <yaz/wrbuf.h>
 #include <yaz/yaz-iconv.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -132,6 +134,14 @@ struct ReadState {
     MarcHandle mt{yaz_marc_create()};
     Iconv marc8{yaz_iconv_open("utf-8", "marc8")};
     QByteArray padded;
+    Wrbuf lines{wrbuf_alloc()};
+    ReadState()
+    {
+        // YAZ's line format separates subfields and ends fields with ISO
+        // 2709's own separators, which no text of a field can hold.
+        yaz_marc_subfield_str(mt.get(), "\x1F");
+        yaz_marc_endline_str(mt.get(), "\x1E");
+    }
 };
 
 ReadState &ThreadReadState()
@@ -170,6 +180,104 @@ MarcRecord RecordFromYazTree(const xmlNode *root)
             throw MarcError(fault);
         record.fields.append(std::move(field));
     }
+    return record;
+}
+
+bool AsciiTag(const char *p)
+{
+    for (int i = 0; i < 3; ++i) {
+        const char c = p[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
+            return false;
+    }
+    return true;
+}
+
+bool PrintableAscii(const char *from, const char *to)
+{
+    for (const char *p = from; p < to; ++p)
+        if (*p < 0x20 || *p > 0x7E)
+            return false;
+    return true;
+}
+
+// UTF-8 text holding no control character: what the MARCXML tree would carry
+// unchanged.
+std::optional<QString> PlainUtf8(const char *from, const char *to)
+{
+    for (const char *p = from; p < to; ++p)
+        if (static_cast<unsigned char>(*p) < 0x20)
+            return std::nullopt;
+    return QString::fromUtf8(from, to - from);
+}
+
+// The record YAZ has read, walked in YAZ's line format (leader, then each
+// field ended by 0x1E, its subfields led by 0x1F): the same record as the
+// MARCXML tree of RecordFromYazTree gives, without making and freeing a tree
+// of a few hundred nodes per record. A record YAZ left a note on, or holding
+// anything the line format could leave unclear (a tag that is not three
+// letters or digits, indicators that are not two printable characters, a
+// control character in a text, a control field of two characters or fewer,
+// which a data field without subfields would look like), is not walked:
+// std::nullopt, and the tree reads it.
+std::optional<MarcRecord> RecordFromYazLines(yaz_marc_t mt, WRBUF w)
+{
+    wrbuf_rewind(w);
+    if (yaz_marc_write_line(mt, w) != 0)
+        return std::nullopt;
+    const char *p = wrbuf_buf(w);
+    const char *const end = p + wrbuf_len(w);
+    const char *eol = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
+    // A note YAZ left is a line of its own in parentheses, wherever it falls:
+    // neither a leader (its length first) nor a field (its tag first).
+    if (!eol || eol - p != 24 || !PrintableAscii(p, eol)
+        || !std::all_of(p, p + 5, [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    MarcRecord record;
+    record.leader = QString::fromLatin1(p, 24);
+    p = eol + 1;
+    while (p < end && *p != '\n') {
+        const char *e = static_cast<const char *>(std::memchr(p, '\x1E', size_t(end - p)));
+        if (!e || e - p < 4 || !AsciiTag(p) || p[3] != ' ')
+            return std::nullopt;
+        MarcField field;
+        field.tag = QString::fromLatin1(p, 3);
+        const char *body = p + 4;
+        const char *sub = static_cast<const char *>(std::memchr(body, '\x1F', size_t(e - body)));
+        if (!sub && p[0] == '0' && p[1] == '0') {
+            if (e - body <= 2)
+                return std::nullopt;
+            const std::optional<QString> value = PlainUtf8(body, e);
+            if (!value)
+                return std::nullopt;
+            field.value = MarcNfc(*value);
+        } else {
+            const char *indicatorsEnd = sub ? sub : e;
+            if (indicatorsEnd - body != 2 || !PrintableAscii(body, indicatorsEnd))
+                return std::nullopt;
+            field.ind1 = QLatin1Char(body[0]);
+            field.ind2 = QLatin1Char(body[1]);
+            while (sub) {
+                const char *from = sub + 1;
+                const char *next = static_cast<const char *>(std::memchr(from, '\x1F', size_t(e - from)));
+                const char *to = next ? next : e;
+                if (to - from < 2 || from[1] != ' ' || !PrintableAscii(from, from + 1))
+                    return std::nullopt;
+                const std::optional<QString> value = PlainUtf8(from + 2, to);
+                if (!value)
+                    return std::nullopt;
+                field.subfields.append({QLatin1Char(from[0]), MarcNfc(*value)});
+                sub = next;
+            }
+        }
+        const QString fault = MarcFieldFault(field);
+        if (!fault.isEmpty())
+            throw MarcError(fault);
+        record.fields.append(std::move(field));
+        p = e + 1;
+    }
+    if (end - p != 1 || *p != '\n')
+        return std::nullopt;
     return record;
 }
 
@@ -245,11 +353,17 @@ MarcRecord ReadIso2709(const QByteArray &bytes)
         yaz_iconv(state.marc8.get(), nullptr, nullptr, nullptr, nullptr);  // back to the initial character sets
         yaz_marc_iconv(mt, state.marc8.get());
     }
-    xmlNode *root = nullptr;
-    if (yaz_marc_write_xml(mt, &root, kMarcXmlNamespace, nullptr, nullptr) != 0 || !root)
-        throw MarcError(QStringLiteral("record danneggiato"));
-    const XmlTree tree(root);
-    MarcRecord record = RecordFromYazTree(root);
+    std::optional<MarcRecord> walked = RecordFromYazLines(mt, state.lines.get());
+    if (!walked) {
+        if (marc8)
+            yaz_iconv(state.marc8.get(), nullptr, nullptr, nullptr, nullptr);
+        xmlNode *root = nullptr;
+        if (yaz_marc_write_xml(mt, &root, kMarcXmlNamespace, nullptr, nullptr) != 0 || !root)
+            throw MarcError(QStringLiteral("record danneggiato"));
+        const XmlTree tree(root);
+        walked = RecordFromYazTree(root);
+    }
+    MarcRecord record = std::move(*walked);
     // The texts are Unicode now, whatever the record came in.
     if (record.leader.size() == 24)
         record.leader[9] = QLatin1Char('a');
