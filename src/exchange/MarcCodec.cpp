@@ -628,8 +628,152 @@ QByteArray WriteIso2709(const MarcRecord &record)
     return bytes;
 }
 
+namespace {
+
+// Reads back the MARCXML WriteMarcXml writes (a kept record) without an XML
+// parser: exactly that shape, no blanks between elements, only the escapes
+// and character references it writes, UTF-8 holding only characters XML
+// allows. Anything else, and any record the XML reader would refuse with a
+// place in the file (a leader not of 24 characters, a tag not of three, a
+// code not of one), is std::nullopt: the XML reader reads it.
+class OwnMarcXml {
+public:
+    explicit OwnMarcXml(QByteArrayView xml) : m_p(xml.data()), m_end(xml.data() + xml.size()) {}
+
+    std::optional<MarcRecord> read()
+    {
+        MarcRecord record;
+        QString reason;
+        if (!take("<record xmlns=\"") || !take(kMarcXmlNamespace) || !take("\"><leader>") || !text('<', record.leader)
+            || record.leader.size() != 24 || !take("</leader>"))
+            return std::nullopt;
+        while (!take("</record>")) {
+            MarcField field;
+            if (take("<controlfield tag=\"")) {
+                if (!text('"', field.tag) || field.tag.size() != 3 || !take("\">") || !text('<', field.value)
+                    || !take("</controlfield>"))
+                    return std::nullopt;
+                field.value = MarcNfc(field.value);
+            } else if (take("<datafield tag=\"")) {
+                QString ind1;
+                QString ind2;
+                if (!text('"', field.tag) || field.tag.size() != 3 || !take("\" ind1=\"") || !text('"', ind1)
+                    || !take("\" ind2=\"") || !text('"', ind2) || !take("\""))
+                    return std::nullopt;
+                field.ind1 = ind1.isEmpty() ? QLatin1Char(' ') : ind1.at(0);
+                field.ind2 = ind2.isEmpty() ? QLatin1Char(' ') : ind2.at(0);
+                if (!take("/>")) {
+                    if (!take(">"))
+                        return std::nullopt;
+                    while (!take("</datafield>")) {
+                        QString code;
+                        QString value;
+                        if (!take("<subfield code=\"") || !text('"', code) || code.size() != 1 || !take("\">")
+                            || !text('<', value) || !take("</subfield>"))
+                            return std::nullopt;
+                        field.subfields.append({code.at(0), MarcNfc(value)});
+                    }
+                }
+            } else {
+                return std::nullopt;
+            }
+            if (reason.isEmpty())
+                reason = MarcFieldFault(field);
+            record.fields.append(std::move(field));
+        }
+        if (m_p != m_end)
+            return std::nullopt;
+        if (!reason.isEmpty())
+            throw MarcError(reason);
+        return record;
+    }
+
+private:
+    bool take(const char *literal)
+    {
+        const size_t n = std::strlen(literal);
+        if (size_t(m_end - m_p) < n || std::memcmp(m_p, literal, n) != 0)
+            return false;
+        m_p += n;
+        return true;
+    }
+
+    // The text up to stop ('<' ends a text, '"' an attribute value).
+    bool text(char stop, QString &out)
+    {
+        m_bytes.clear();
+        while (m_p < m_end && *m_p != stop) {
+            const unsigned char c = static_cast<unsigned char>(*m_p);
+            if (c == '&') {
+                static constexpr std::pair<const char *, char> escapes[] = {
+                    {"&lt;", '<'},   {"&gt;", '>'},  {"&amp;", '&'},  {"&quot;", '"'},
+                    {"&#13;", '\r'}, {"&#9;", '\t'}, {"&#10;", '\n'},
+                };
+                bool known = false;
+                for (const auto &[entity, character] : escapes) {
+                    if (take(entity)) {
+                        m_bytes += character;
+                        known = true;
+                        break;
+                    }
+                }
+                if (!known)
+                    return false;
+                continue;
+            }
+            // Blanks other than spaces are normalised in attribute values,
+            // a carriage return everywhere: left to the XML reader.
+            if (c == '<' || c == '>' || c == '\r' || (c < 0x20 && (stop == '"' || (c != '\t' && c != '\n'))))
+                return false;
+            m_bytes += char(c);
+            ++m_p;
+        }
+        if (m_p == m_end || !ValidXmlUtf8(m_bytes))
+            return false;
+        out = QString::fromUtf8(m_bytes);
+        return true;
+    }
+
+    // UTF-8 of characters XML allows: no overlong form, surrogate, U+FFFE or U+FFFF.
+    static bool ValidXmlUtf8(const QByteArray &bytes)
+    {
+        const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+        const auto *end = p + bytes.size();
+        while (p < end) {
+            const unsigned char c = *p;
+            if (c < 0x80) {
+                ++p;
+                continue;
+            }
+            const int length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
+            if (length == 0 || c > 0xF4 || end - p < length)
+                return false;
+            char32_t code = c & (0x7F >> length);
+            for (int i = 1; i < length; ++i) {
+                if ((p[i] & 0xC0) != 0x80)
+                    return false;
+                code = (code << 6) | (p[i] & 0x3F);
+            }
+            static constexpr char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+            if (code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE
+                || code == 0xFFFF)
+                return false;
+            p += length;
+        }
+        return true;
+    }
+
+    const char *m_p;
+    const char *m_end;
+    QByteArray m_bytes;
+};
+
+}  // namespace
+
 MarcRecord ReadMarcXml(const QByteArray &xmlBytes)
 {
+    if (std::optional<MarcRecord> own = OwnMarcXml(xmlBytes).read())
+        return std::move(*own);
     QXmlStreamReader xml(xmlBytes);
     while (!xml.atEnd() && !AtMarcRecordStart(xml))
         xml.readNext();
