@@ -459,45 +459,51 @@ bool PlainText(QStringView text)
 // attribute's blanks as character references), straight into out.
 void AppendEscaped(QByteArray &out, QStringView text, bool attribute)
 {
-    qsizetype from = 0;
-    const auto flush = [&](qsizetype to) {
-        if (to > from)
-            out += text.sliced(from, to - from).toUtf8();
-        from = to + 1;
-    };
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const char *escape = nullptr;
-        switch (text[i].unicode()) {
+        const char16_t c = text[i].unicode();
+        switch (c) {
         case u'<':
-            escape = "&lt;";
-            break;
+            out += "&lt;";
+            continue;
         case u'>':
-            escape = "&gt;";
-            break;
+            out += "&gt;";
+            continue;
         case u'&':
-            escape = "&amp;";
-            break;
+            out += "&amp;";
+            continue;
         case u'"':
-            escape = "&quot;";
-            break;
+            out += "&quot;";
+            continue;
         case u'\t':
-            escape = attribute ? "&#9;" : nullptr;
-            break;
+            out += attribute ? "&#9;" : "\t";
+            continue;
         case u'\n':
-            escape = attribute ? "&#10;" : nullptr;
-            break;
+            out += attribute ? "&#10;" : "\n";
+            continue;
         case u'\r':
-            escape = attribute ? "&#13;" : nullptr;
-            break;
+            out += attribute ? "&#13;" : "\r";
+            continue;
         default:
             break;
         }
-        if (escape) {
-            flush(i);
-            out += escape;
+        // UTF-8 by hand: PlainRecord let through no surrogate out of its pair.
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else if (QChar::isHighSurrogate(c)) {
+            const char32_t u = QChar::surrogateToUcs4(c, text[++i].unicode());
+            out += char(0xF0 | (u >> 18));
+            out += char(0x80 | ((u >> 12) & 0x3F));
+            out += char(0x80 | ((u >> 6) & 0x3F));
+            out += char(0x80 | (u & 0x3F));
+        } else {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
         }
     }
-    flush(text.size());
 }
 
 void AppendAttribute(QByteArray &out, const char *name, QStringView value)
@@ -546,7 +552,13 @@ QByteArray WriteMarcXml(const MarcRecord &record)
     }
     // The same bytes as QXmlStreamWriter's, a record a few microseconds
     // rather than tens: the import keeps one per card.
-    out.reserve(1024);
+    qsizetype estimate = 80;
+    for (const MarcField &field : record.fields) {
+        estimate += 40 + field.value.size();
+        for (const MarcSubfield &sub : field.subfields)
+            estimate += 32 + sub.value.size();
+    }
+    out.reserve(estimate + estimate / 8);
     out += "<record xmlns=\"";
     out += kMarcXmlNamespace;
     out += "\"><leader>";
