@@ -9,6 +9,8 @@
 #include "store/StoreError.h"
 #include "store/Values.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kDerivedRic = QStringLiteral("TitoloRIC");
@@ -146,7 +148,114 @@ void linkTerms(CatalogueConnection &connection, const QStringList &terms, bool t
         throw StoreError(QStringLiteral("Impossibile collegare i termini: %1").arg(refused.join(", ")));
 }
 
+// Calls read with the ids a few hundred at a time, as a list for IN (...):
+// integers, never text from the data, and a statement of bounded length.
+// Each id once, so that no row is read twice.
+template <typename Read>
+void forIdLists(const QVector<qint32> &ids, Read read)
+{
+    QVector<qint32> unique = ids;
+    std::sort(unique.begin(), unique.end());
+    unique.erase(std::unique(unique.begin(), unique.end()), unique.end());
+    constexpr qsizetype chunk = 500;
+    for (qsizetype from = 0; from < unique.size(); from += chunk) {
+        QStringList list;
+        for (qsizetype i = from; i < unique.size() && i < from + chunk; ++i)
+            list << QString::number(unique.at(i));
+        read(list.join(QLatin1Char(',')));
+    }
+}
+
+// readRow for many rows: the carried columns (non-empty ones) by id; a row
+// that is gone is missing.
+QHash<qint32, QMap<QString, QString>> readRows(CatalogueConnection &connection, const QString &table,
+                                               const QString &idColumn, const QVector<qint32> &ids)
+{
+    const QStringList columns = carriedColumns(table);
+    QHash<qint32, QMap<QString, QString>> rows;
+    forIdLists(ids, [&](const QString &list) {
+        Query q(
+            connection,
+            QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 IN (%4)").arg(idColumn, columns.join(", "), table, list));
+        while (q.next()) {
+            QMap<QString, QString> &fields = rows[qint32(q.integer(0))];
+            for (int i = 0; i < columns.size(); ++i) {
+                const QString value = q.text(i + 1);
+                if (!value.isEmpty())
+                    fields.insert(columns.at(i), value);
+            }
+        }
+    });
+    return rows;
+}
+
+// readTerms for many owners, each owner's terms in the order its links were made.
+QHash<qint32, QStringList> readTermsOf(CatalogueConnection &connection, const QString &linkTable,
+                                       const QString &ownerColumn, const QVector<qint32> &ownerIds, bool thesaurus)
+{
+    const QString vocabulary = thesaurus ? QStringLiteral("Thesaurus") : QStringLiteral("Descrittori");
+    const QString termId = thesaurus ? QStringLiteral("IDThesaurus") : QStringLiteral("IDDescrittore");
+    QHash<qint32, QStringList> out;
+    forIdLists(ownerIds, [&](const QString &list) {
+        Query q(connection, QStringLiteral("SELECT l.%4, v.Descrizione FROM %1 AS l JOIN %2 AS v ON v.%3=l.%3 "
+                                           "WHERE l.%4 IN (%5) ORDER BY l.%4, l.Id")
+                                .arg(linkTable, vocabulary, termId, ownerColumn, list));
+        while (q.next())
+            out[qint32(q.integer(0))] << q.text(1);
+    });
+    return out;
+}
+
 }  // namespace
+
+QHash<qint32, CardData> ReadCardsData(CatalogueConnection &connection, int kind, const QVector<qint32> &ids)
+{
+    const CardKindInfo &k = checkedKind(kind);
+    QHash<qint32, CardData> cards;
+    if (ids.isEmpty())
+        return cards;
+    const QHash<qint32, QMap<QString, QString>> rows = readRows(connection, k.table, k.idColumn, ids);
+    const QHash<qint32, QStringList> descriptors = readTermsOf(connection, k.descriptorLinks, k.idColumn, ids, false);
+    const QHash<qint32, QStringList> thesaurus = readTermsOf(connection, k.thesaurusLinks, k.idColumn, ids, true);
+    QHash<qint32, QVector<qint32>> subIds;
+    QHash<qint32, SubRecordData> subs;
+    if (k.subRecords) {
+        const SubRecordDescription &s = *k.subRecords;
+        QVector<qint32> all;
+        forIdLists(ids, [&](const QString &list) {
+            Query q(connection, QStringLiteral("SELECT %3, %1 FROM %2 WHERE %3 IN (%4) ORDER BY %3, Id")
+                                    .arg(s.idColumn, s.linkTable, k.idColumn, list));
+            while (q.next()) {
+                const qint32 subId = qint32(q.integer(1));
+                subIds[qint32(q.integer(0))] << subId;
+                all << subId;
+            }
+        });
+        if (!all.isEmpty()) {
+            const QHash<qint32, QMap<QString, QString>> subRows = readRows(connection, s.table, s.idColumn, all);
+            const QHash<qint32, QStringList> minor = readTermsOf(connection, s.minorLinks, s.idColumn, all, false);
+            for (auto it = subRows.constBegin(); it != subRows.constEnd(); ++it)
+                subs.insert(it.key(), {it.value(), minor.value(it.key())});
+        }
+    }
+    for (qint32 id : ids) {
+        const auto row = rows.constFind(id);
+        if (row == rows.constEnd())
+            continue;
+        CardData card;
+        card.kind = kind;
+        card.fields = *row;
+        card.descriptors = descriptors.value(id);
+        card.thesaurus = thesaurus.value(id);
+        for (qint32 subId : subIds.value(id)) {
+            const auto sub = subs.constFind(subId);
+            if (sub != subs.constEnd())  // a link whose sub-record is gone lists nothing
+                card.subRecords << *sub;
+        }
+        cards.insert(id, card);
+    }
+    return cards;
+}
 
 CardData ReadCardData(CatalogueConnection &connection, int kind, qint32 id)
 {

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QVector>
 #include <QtGlobal>
 
 class CatalogueConnection;
@@ -14,6 +15,10 @@ class CatalogueConnection;
 
 // The stored card (kind 1 to 4) with this id; throws StoreError when it is gone.
 CardData ReadCardData(CatalogueConnection &connection, int kind, qint32 id);
+// The stored cards of one kind with these ids, read table by table (a few
+// statements for them all rather than a few for each): for each id the card
+// ReadCardData gives; an id whose card is gone is not in the result.
+QHash<qint32, CardData> ReadCardsData(CatalogueConnection &connection, int kind, const QVector<qint32> &ids);
 
 // The vocabulary ids of the terms a writer of many cards (an import) has
 // already found or created, by their trimmed text: each text is looked up in
