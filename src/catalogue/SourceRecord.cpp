@@ -23,6 +23,29 @@ std::optional<SourceRecord> SourceRecordOf(CatalogueConnection &connection, int 
     return SourceRecord{q.text(0), q.text(1).toUtf8()};
 }
 
+QHash<qint32, SourceRecord> SourceRecordsOf(CatalogueConnection &connection, int kind, const QVector<qint32> &cardIds)
+{
+    QHash<qint32, SourceRecord> out;
+    constexpr qsizetype chunk = 500;
+    for (qsizetype from = 0; from < cardIds.size(); from += chunk) {
+        QStringList ids;
+        for (qsizetype i = from; i < cardIds.size() && i < from + chunk; ++i)
+            ids << QString::number(cardIds.at(i));
+        // Newest first: the first row of a card is the one SourceRecordOf takes.
+        Query q(connection,
+                QStringLiteral("SELECT IdScheda, Formato, MarcXml FROM RecordOrigine WHERE TipoScheda=?1 "
+                               "AND IdScheda IN (%1) ORDER BY IdRecordOrigine DESC")
+                    .arg(ids.join(QLatin1Char(','))),
+                {kind});
+        while (q.next()) {
+            const qint32 id = qint32(q.integer(0));
+            if (!out.contains(id))
+                out.insert(id, SourceRecord{q.text(1), q.text(2).toUtf8()});
+        }
+    }
+    return out;
+}
+
 void ForgetSourceRecord(CatalogueConnection &connection, int kind, qint32 cardId)
 {
     connection.execute(QStringLiteral("DELETE FROM RecordOrigine WHERE IdScheda=?1 AND TipoScheda=?2"), {cardId, kind});

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
+#include <array>
 #include <optional>
 
 namespace {
@@ -174,15 +175,33 @@ void CardExportModel::writeRecords(const QString &path)
     if (!writer.open())
         throw ExportFailure{writer.errorString()};
     int done = 0;
-    for (const CardRef &ref : std::as_const(m_cards)) {
-        const CardData card = ReadCardData(m_connection, ref.kind, ref.id);
+    // Cards are read a few hundred at a time, table by table: a statement
+    // per table for them all costs a fraction of a few statements per card.
+    constexpr qsizetype batch = 256;
+    std::array<QHash<qint32, CardData>, 4> cards;
+    std::array<QHash<qint32, SourceRecord>, 4> kept;
+    for (qsizetype at = 0; at < m_cards.size(); ++at) {
+        const CardRef &ref = m_cards.at(at);
+        if (at % batch == 0) {
+            std::array<QVector<qint32>, 4> ids;
+            for (qsizetype i = at; i < m_cards.size() && i < at + batch; ++i)
+                if (m_cards.at(i).kind >= 1 && m_cards.at(i).kind <= 4)
+                    ids[m_cards.at(i).kind - 1] << m_cards.at(i).id;
+            for (int k = 0; k < 4; ++k) {
+                cards[k] = ReadCardsData(m_connection, k + 1, ids[k]);
+                kept[k] = SourceRecordsOf(m_connection, k + 1, ids[k]);
+            }
+        }
+        const bool known = ref.kind >= 1 && ref.kind <= 4 && cards[ref.kind - 1].contains(ref.id);
+        // A card that is gone (or of no kind) fails here as it always did.
+        const CardData card = known ? cards[ref.kind - 1].value(ref.id) : ReadCardData(m_connection, ref.kind, ref.id);
         try {
             // The record the card came from is the base only in its own
             // format: a UNIMARC record's tags mean other things in MARC 21.
             std::optional<MarcRecord> base;
-            if (const std::optional<SourceRecord> kept = SourceRecordOf(m_connection, ref.kind, ref.id);
-                kept && kept->format == SourceFormatName(format))
-                base = ReadMarcXml(kept->marcXml);
+            if (const auto source = kept[ref.kind - 1].constFind(ref.id);
+                source != kept[ref.kind - 1].constEnd() && source->format == SourceFormatName(format))
+                base = ReadMarcXml(source->marcXml);
             const QString number = ControlNumber(ref.kind, ref.id);
             writer.write(RecordFromCard(format, card, number, base ? &*base : nullptr));
             for (int n = 0; n < card.subRecords.size(); ++n)

@@ -9,6 +9,8 @@
 #include "store/StoreError.h"
 #include "store/Values.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kDerivedRic = QStringLiteral("TitoloRIC");
@@ -98,27 +100,162 @@ qint32 insertRow(CatalogueConnection &connection, const QString &table, const QM
 // Terms are found by their text (letter case ignored) and created when the
 // vocabulary has none; then linked to the owner once each.
 void linkTerms(CatalogueConnection &connection, const QStringList &terms, bool thesaurus, const QString &linkTable,
-               const QString &ownerColumn, qint32 ownerId)
+               const QString &ownerColumn, qint32 ownerId, KnownTermIds &known)
 {
-    QStringList texts;
+    const auto findId = [&](const QString &text) {
+        return thesaurus ? FindThesaurusId(connection, text) : FindDescriptorId(connection, text);
+    };
+    QVector<std::pair<QString, qint32>> found;
     for (const QString &term : terms) {
         const QString text = TrimBlanks(term);
         if (text.isEmpty())
             continue;
-        const qint32 id = thesaurus ? FindThesaurusId(connection, text) : FindDescriptorId(connection, text);
-        if (id == 0)
-            connection.execute(thesaurus ? QStringLiteral("INSERT INTO Thesaurus (Descrizione) VALUES (?1)")
-                                         : QStringLiteral("INSERT INTO Descrittori (Descrizione) VALUES (?1)"),
-                               {text});
-        texts << text;
+        qint32 id = known.find(thesaurus, text);
+        if (id == 0) {
+            id = findId(text);
+            if (id == 0) {
+                connection.execute(thesaurus ? QStringLiteral("INSERT INTO Thesaurus (Descrizione) VALUES (?1)")
+                                             : QStringLiteral("INSERT INTO Descrittori (Descrizione) VALUES (?1)"),
+                                   {text});
+                id = findId(text);
+            }
+            if (id != 0)
+                known.add(thesaurus, text, id);
+        }
+        found.append({text, id});
     }
-    const QStringList refused = thesaurus ? SaveThesaurusLinks(connection, linkTable, texts, ownerColumn, ownerId, {})
-                                          : SaveDescriptorLinks(connection, linkTable, texts, ownerColumn, ownerId, {});
+    // Looked up by the owner's index: a card has a few links, while a common
+    // term has thousands (the "+" keeps the engine off the term's index).
+    const QString termColumn = thesaurus ? QStringLiteral("IDThesaurus") : QStringLiteral("IDDescrittore");
+    const QString exists
+        = QStringLiteral("SELECT 1 FROM %1 WHERE +%2=?1 AND %3=?2").arg(linkTable, termColumn, ownerColumn);
+    const QString add
+        = QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?1, ?2)").arg(linkTable, termColumn, ownerColumn);
+    // A link the catalogue refuses does not stop the others; all are named.
+    QStringList refused;
+    for (const auto &[text, id] : std::as_const(found)) {
+        // A term without a vocabulary row gets no link: no link may point to nothing.
+        if (id == 0)
+            continue;
+        try {
+            if (!connection.queryValue(exists, {id, ownerId}).isValid())
+                connection.execute(add, {id, ownerId});
+        } catch (const StoreError &) {
+            refused << text;
+        }
+    }
     if (!refused.isEmpty())
         throw StoreError(QStringLiteral("Impossibile collegare i termini: %1").arg(refused.join(", ")));
 }
 
+// Calls read with the ids a few hundred at a time, as a list for IN (...):
+// integers, never text from the data, and a statement of bounded length.
+// Each id once, so that no row is read twice.
+template <typename Read>
+void forIdLists(const QVector<qint32> &ids, Read read)
+{
+    QVector<qint32> unique = ids;
+    std::sort(unique.begin(), unique.end());
+    unique.erase(std::unique(unique.begin(), unique.end()), unique.end());
+    constexpr qsizetype chunk = 500;
+    for (qsizetype from = 0; from < unique.size(); from += chunk) {
+        QStringList list;
+        for (qsizetype i = from; i < unique.size() && i < from + chunk; ++i)
+            list << QString::number(unique.at(i));
+        read(list.join(QLatin1Char(',')));
+    }
+}
+
+// readRow for many rows: the carried columns (non-empty ones) by id; a row
+// that is gone is missing.
+QHash<qint32, QMap<QString, QString>> readRows(CatalogueConnection &connection, const QString &table,
+                                               const QString &idColumn, const QVector<qint32> &ids)
+{
+    const QStringList columns = carriedColumns(table);
+    QHash<qint32, QMap<QString, QString>> rows;
+    forIdLists(ids, [&](const QString &list) {
+        Query q(
+            connection,
+            QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 IN (%4)").arg(idColumn, columns.join(", "), table, list));
+        while (q.next()) {
+            QMap<QString, QString> &fields = rows[qint32(q.integer(0))];
+            for (int i = 0; i < columns.size(); ++i) {
+                const QString value = q.text(i + 1);
+                if (!value.isEmpty())
+                    fields.insert(columns.at(i), value);
+            }
+        }
+    });
+    return rows;
+}
+
+// readTerms for many owners, each owner's terms in the order its links were made.
+QHash<qint32, QStringList> readTermsOf(CatalogueConnection &connection, const QString &linkTable,
+                                       const QString &ownerColumn, const QVector<qint32> &ownerIds, bool thesaurus)
+{
+    const QString vocabulary = thesaurus ? QStringLiteral("Thesaurus") : QStringLiteral("Descrittori");
+    const QString termId = thesaurus ? QStringLiteral("IDThesaurus") : QStringLiteral("IDDescrittore");
+    QHash<qint32, QStringList> out;
+    forIdLists(ownerIds, [&](const QString &list) {
+        Query q(connection, QStringLiteral("SELECT l.%4, v.Descrizione FROM %1 AS l JOIN %2 AS v ON v.%3=l.%3 "
+                                           "WHERE l.%4 IN (%5) ORDER BY l.%4, l.Id")
+                                .arg(linkTable, vocabulary, termId, ownerColumn, list));
+        while (q.next())
+            out[qint32(q.integer(0))] << q.text(1);
+    });
+    return out;
+}
+
 }  // namespace
+
+QHash<qint32, CardData> ReadCardsData(CatalogueConnection &connection, int kind, const QVector<qint32> &ids)
+{
+    const CardKindInfo &k = checkedKind(kind);
+    QHash<qint32, CardData> cards;
+    if (ids.isEmpty())
+        return cards;
+    const QHash<qint32, QMap<QString, QString>> rows = readRows(connection, k.table, k.idColumn, ids);
+    const QHash<qint32, QStringList> descriptors = readTermsOf(connection, k.descriptorLinks, k.idColumn, ids, false);
+    const QHash<qint32, QStringList> thesaurus = readTermsOf(connection, k.thesaurusLinks, k.idColumn, ids, true);
+    QHash<qint32, QVector<qint32>> subIds;
+    QHash<qint32, SubRecordData> subs;
+    if (k.subRecords) {
+        const SubRecordDescription &s = *k.subRecords;
+        QVector<qint32> all;
+        forIdLists(ids, [&](const QString &list) {
+            Query q(connection, QStringLiteral("SELECT %3, %1 FROM %2 WHERE %3 IN (%4) ORDER BY %3, Id")
+                                    .arg(s.idColumn, s.linkTable, k.idColumn, list));
+            while (q.next()) {
+                const qint32 subId = qint32(q.integer(1));
+                subIds[qint32(q.integer(0))] << subId;
+                all << subId;
+            }
+        });
+        if (!all.isEmpty()) {
+            const QHash<qint32, QMap<QString, QString>> subRows = readRows(connection, s.table, s.idColumn, all);
+            const QHash<qint32, QStringList> minor = readTermsOf(connection, s.minorLinks, s.idColumn, all, false);
+            for (auto it = subRows.constBegin(); it != subRows.constEnd(); ++it)
+                subs.insert(it.key(), {it.value(), minor.value(it.key())});
+        }
+    }
+    for (qint32 id : ids) {
+        const auto row = rows.constFind(id);
+        if (row == rows.constEnd())
+            continue;
+        CardData card;
+        card.kind = kind;
+        card.fields = *row;
+        card.descriptors = descriptors.value(id);
+        card.thesaurus = thesaurus.value(id);
+        for (qint32 subId : subIds.value(id)) {
+            const auto sub = subs.constFind(subId);
+            if (sub != subs.constEnd())  // a link whose sub-record is gone lists nothing
+                card.subRecords << *sub;
+        }
+        cards.insert(id, card);
+    }
+    return cards;
+}
 
 CardData ReadCardData(CatalogueConnection &connection, int kind, qint32 id)
 {
@@ -155,15 +292,18 @@ CardData ReadCardData(CatalogueConnection &connection, int kind, qint32 id)
     return card;
 }
 
-qint32 InsertCardData(CatalogueConnection &connection, qint32 classificationId, const CardData &card)
+qint32 InsertCardData(CatalogueConnection &connection, qint32 classificationId, const CardData &card,
+                      KnownTermIds *known)
 {
+    KnownTermIds ownKnown;
+    KnownTermIds &ids = known ? *known : ownKnown;
     const CardKindInfo &k = checkedKind(card.kind);
     const DerivedTitles titles = DeriveTitles(card.field(titleColumnOf(card.kind)));
     const qint32 id
         = insertRow(connection, k.table, card.fields, {QStringLiteral("IdClassificazione"), kDerivedRic, kDerivedPrint},
                     {classificationId, titles.TitoloRIC, titles.TitoloStampa});
-    linkTerms(connection, card.descriptors, false, k.descriptorLinks, k.idColumn, id);
-    linkTerms(connection, card.thesaurus, true, k.thesaurusLinks, k.idColumn, id);
+    linkTerms(connection, card.descriptors, false, k.descriptorLinks, k.idColumn, id, ids);
+    linkTerms(connection, card.thesaurus, true, k.thesaurusLinks, k.idColumn, id, ids);
     if (k.subRecords) {
         const SubRecordDescription &s = *k.subRecords;
         for (const SubRecordData &sub : card.subRecords) {
@@ -171,7 +311,7 @@ qint32 InsertCardData(CatalogueConnection &connection, qint32 classificationId, 
             connection.execute(
                 QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?1, ?2)").arg(s.linkTable, k.idColumn, s.idColumn),
                 {id, subId});
-            linkTerms(connection, sub.minorDescriptors, false, s.minorLinks, s.idColumn, subId);
+            linkTerms(connection, sub.minorDescriptors, false, s.minorLinks, s.idColumn, subId, ids);
         }
     }
     return id;

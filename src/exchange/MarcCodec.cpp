@@ -12,8 +12,10 @@
 #include <yaz/wrbuf.h>
 #include <yaz/yaz-iconv.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -132,6 +134,14 @@ struct ReadState {
     MarcHandle mt{yaz_marc_create()};
     Iconv marc8{yaz_iconv_open("utf-8", "marc8")};
     QByteArray padded;
+    Wrbuf lines{wrbuf_alloc()};
+    ReadState()
+    {
+        // YAZ's line format separates subfields and ends fields with ISO
+        // 2709's own separators, which no text of a field can hold.
+        yaz_marc_subfield_str(mt.get(), "\x1F");
+        yaz_marc_endline_str(mt.get(), "\x1E");
+    }
 };
 
 ReadState &ThreadReadState()
@@ -170,6 +180,104 @@ MarcRecord RecordFromYazTree(const xmlNode *root)
             throw MarcError(fault);
         record.fields.append(std::move(field));
     }
+    return record;
+}
+
+bool AsciiTag(const char *p)
+{
+    for (int i = 0; i < 3; ++i) {
+        const char c = p[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
+            return false;
+    }
+    return true;
+}
+
+bool PrintableAscii(const char *from, const char *to)
+{
+    for (const char *p = from; p < to; ++p)
+        if (*p < 0x20 || *p > 0x7E)
+            return false;
+    return true;
+}
+
+// UTF-8 text holding no control character: what the MARCXML tree would carry
+// unchanged.
+std::optional<QString> PlainUtf8(const char *from, const char *to)
+{
+    for (const char *p = from; p < to; ++p)
+        if (static_cast<unsigned char>(*p) < 0x20)
+            return std::nullopt;
+    return QString::fromUtf8(from, to - from);
+}
+
+// The record YAZ has read, walked in YAZ's line format (leader, then each
+// field ended by 0x1E, its subfields led by 0x1F): the same record as the
+// MARCXML tree of RecordFromYazTree gives, without making and freeing a tree
+// of a few hundred nodes per record. A record YAZ left a note on, or holding
+// anything the line format could leave unclear (a tag that is not three
+// letters or digits, indicators that are not two printable characters, a
+// control character in a text, a control field of two characters or fewer,
+// which a data field without subfields would look like), is not walked:
+// std::nullopt, and the tree reads it.
+std::optional<MarcRecord> RecordFromYazLines(yaz_marc_t mt, WRBUF w)
+{
+    wrbuf_rewind(w);
+    if (yaz_marc_write_line(mt, w) != 0)
+        return std::nullopt;
+    const char *p = wrbuf_buf(w);
+    const char *const end = p + wrbuf_len(w);
+    const char *eol = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
+    // A note YAZ left is a line of its own in parentheses, wherever it falls:
+    // neither a leader (its length first) nor a field (its tag first).
+    if (!eol || eol - p != 24 || !PrintableAscii(p, eol)
+        || !std::all_of(p, p + 5, [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    MarcRecord record;
+    record.leader = QString::fromLatin1(p, 24);
+    p = eol + 1;
+    while (p < end && *p != '\n') {
+        const char *e = static_cast<const char *>(std::memchr(p, '\x1E', size_t(end - p)));
+        if (!e || e - p < 4 || !AsciiTag(p) || p[3] != ' ')
+            return std::nullopt;
+        MarcField field;
+        field.tag = QString::fromLatin1(p, 3);
+        const char *body = p + 4;
+        const char *sub = static_cast<const char *>(std::memchr(body, '\x1F', size_t(e - body)));
+        if (!sub && p[0] == '0' && p[1] == '0') {
+            if (e - body <= 2)
+                return std::nullopt;
+            const std::optional<QString> value = PlainUtf8(body, e);
+            if (!value)
+                return std::nullopt;
+            field.value = MarcNfc(*value);
+        } else {
+            const char *indicatorsEnd = sub ? sub : e;
+            if (indicatorsEnd - body != 2 || !PrintableAscii(body, indicatorsEnd))
+                return std::nullopt;
+            field.ind1 = QLatin1Char(body[0]);
+            field.ind2 = QLatin1Char(body[1]);
+            while (sub) {
+                const char *from = sub + 1;
+                const char *next = static_cast<const char *>(std::memchr(from, '\x1F', size_t(e - from)));
+                const char *to = next ? next : e;
+                if (to - from < 2 || from[1] != ' ' || !PrintableAscii(from, from + 1))
+                    return std::nullopt;
+                const std::optional<QString> value = PlainUtf8(from + 2, to);
+                if (!value)
+                    return std::nullopt;
+                field.subfields.append({QLatin1Char(from[0]), MarcNfc(*value)});
+                sub = next;
+            }
+        }
+        const QString fault = MarcFieldFault(field);
+        if (!fault.isEmpty())
+            throw MarcError(fault);
+        record.fields.append(std::move(field));
+        p = e + 1;
+    }
+    if (end - p != 1 || *p != '\n')
+        return std::nullopt;
     return record;
 }
 
@@ -245,11 +353,17 @@ MarcRecord ReadIso2709(const QByteArray &bytes)
         yaz_iconv(state.marc8.get(), nullptr, nullptr, nullptr, nullptr);  // back to the initial character sets
         yaz_marc_iconv(mt, state.marc8.get());
     }
-    xmlNode *root = nullptr;
-    if (yaz_marc_write_xml(mt, &root, kMarcXmlNamespace, nullptr, nullptr) != 0 || !root)
-        throw MarcError(QStringLiteral("record danneggiato"));
-    const XmlTree tree(root);
-    MarcRecord record = RecordFromYazTree(root);
+    std::optional<MarcRecord> walked = RecordFromYazLines(mt, state.lines.get());
+    if (!walked) {
+        if (marc8)
+            yaz_iconv(state.marc8.get(), nullptr, nullptr, nullptr, nullptr);
+        xmlNode *root = nullptr;
+        if (yaz_marc_write_xml(mt, &root, kMarcXmlNamespace, nullptr, nullptr) != 0 || !root)
+            throw MarcError(QStringLiteral("record danneggiato"));
+        const XmlTree tree(root);
+        walked = RecordFromYazTree(root);
+    }
+    MarcRecord record = std::move(*walked);
     // The texts are Unicode now, whatever the record came in.
     if (record.leader.size() == 24)
         record.leader[9] = QLatin1Char('a');
@@ -323,13 +437,162 @@ void WriteRecordElement(QXmlStreamWriter &xml, const MarcRecord &record)
     xml.writeEndElement();
 }
 
+// Whether QXmlStreamWriter would write the text as it stands, escapes aside:
+// no character it refuses (U+FFFE, U+FFFF) and no surrogate out of its pair.
+bool PlainText(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0xD800)
+            continue;
+        if (c >= 0xFFFE)
+            return false;
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode()))
+            ++i;
+        else if (QChar::isSurrogate(c))
+            return false;
+    }
+    return true;
+}
+
+// The bytes QXmlStreamWriter gives a text or an attribute value (the
+// attribute's blanks as character references), straight into out.
+void AppendEscaped(QByteArray &out, QStringView text, bool attribute)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        switch (c) {
+        case u'<':
+            out += "&lt;";
+            continue;
+        case u'>':
+            out += "&gt;";
+            continue;
+        case u'&':
+            out += "&amp;";
+            continue;
+        case u'"':
+            out += "&quot;";
+            continue;
+        case u'\t':
+            out += attribute ? "&#9;" : "\t";
+            continue;
+        case u'\n':
+            out += attribute ? "&#10;" : "\n";
+            continue;
+        case u'\r':
+            out += attribute ? "&#13;" : "\r";
+            continue;
+        default:
+            break;
+        }
+        // UTF-8 by hand: PlainRecord let through no surrogate out of its pair.
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else if (QChar::isHighSurrogate(c)) {
+            const char32_t u = QChar::surrogateToUcs4(c, text[++i].unicode());
+            out += char(0xF0 | (u >> 18));
+            out += char(0x80 | ((u >> 12) & 0x3F));
+            out += char(0x80 | ((u >> 6) & 0x3F));
+            out += char(0x80 | (u & 0x3F));
+        } else {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+}
+
+void AppendAttribute(QByteArray &out, const char *name, QStringView value)
+{
+    out += ' ';
+    out += name;
+    out += "=\"";
+    AppendEscaped(out, value, true);
+    out += '"';
+}
+
+// A text of a field as WriteText has QXmlStreamWriter write it.
+void AppendText(QByteArray &out, const QString &nfc)
+{
+    qsizetype from = 0;
+    for (qsizetype cr = nfc.indexOf(QLatin1Char('\r')); cr >= 0; cr = nfc.indexOf(QLatin1Char('\r'), from)) {
+        AppendEscaped(out, QStringView(nfc).sliced(from, cr - from), false);
+        out += "&#13;";
+        from = cr + 1;
+    }
+    AppendEscaped(out, QStringView(nfc).sliced(from), false);
+}
+
+bool PlainRecord(const MarcRecord &record)
+{
+    for (const MarcField &field : record.fields) {
+        if (!PlainText(field.tag) || !PlainText(field.value))
+            return false;
+        for (const MarcSubfield &s : field.subfields)
+            if (!PlainText(s.value))
+                return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 QByteArray WriteMarcXml(const MarcRecord &record)
 {
     QByteArray out;
-    QXmlStreamWriter xml(&out);
-    WriteRecordElement(xml, record);
+    if (!PlainRecord(record)) {
+        // What the writer would leave out or garble is left to the writer.
+        QXmlStreamWriter xml(&out);
+        WriteRecordElement(xml, record);
+        return out;
+    }
+    // The same bytes as QXmlStreamWriter's, a record a few microseconds
+    // rather than tens: the import keeps one per card.
+    qsizetype estimate = 80;
+    for (const MarcField &field : record.fields) {
+        estimate += 40 + field.value.size();
+        for (const MarcSubfield &sub : field.subfields)
+            estimate += 32 + sub.value.size();
+    }
+    out.reserve(estimate + estimate / 8);
+    out += "<record xmlns=\"";
+    out += kMarcXmlNamespace;
+    out += "\"><leader>";
+    AppendEscaped(out, Leader(record), false);
+    out += "</leader>";
+    for (const MarcField &field : record.fields) {
+        CheckField(field);
+        if (field.isControl()) {
+            out += "<controlfield";
+            AppendAttribute(out, "tag", field.tag);
+            out += '>';
+            AppendText(out, MarcNfc(field.value));
+            out += "</controlfield>";
+            continue;
+        }
+        out += "<datafield";
+        AppendAttribute(out, "tag", field.tag);
+        AppendAttribute(out, "ind1", QStringView(&field.ind1, 1));
+        AppendAttribute(out, "ind2", QStringView(&field.ind2, 1));
+        if (field.subfields.isEmpty()) {
+            out += "/>";
+            continue;
+        }
+        out += '>';
+        for (const MarcSubfield &s : field.subfields) {
+            out += "<subfield";
+            AppendAttribute(out, "code", QStringView(&s.code, 1));
+            out += '>';
+            AppendText(out, MarcNfc(s.value));
+            out += "</subfield>";
+        }
+        out += "</datafield>";
+    }
+    out += "</record>";
     return out;
 }
 
@@ -377,8 +640,152 @@ QByteArray WriteIso2709(const MarcRecord &record)
     return bytes;
 }
 
+namespace {
+
+// Reads back the MARCXML WriteMarcXml writes (a kept record) without an XML
+// parser: exactly that shape, no blanks between elements, only the escapes
+// and character references it writes, UTF-8 holding only characters XML
+// allows. Anything else, and any record the XML reader would refuse with a
+// place in the file (a leader not of 24 characters, a tag not of three, a
+// code not of one), is std::nullopt: the XML reader reads it.
+class OwnMarcXml {
+public:
+    explicit OwnMarcXml(QByteArrayView xml) : m_p(xml.data()), m_end(xml.data() + xml.size()) {}
+
+    std::optional<MarcRecord> read()
+    {
+        MarcRecord record;
+        QString reason;
+        if (!take("<record xmlns=\"") || !take(kMarcXmlNamespace) || !take("\"><leader>") || !text('<', record.leader)
+            || record.leader.size() != 24 || !take("</leader>"))
+            return std::nullopt;
+        while (!take("</record>")) {
+            MarcField field;
+            if (take("<controlfield tag=\"")) {
+                if (!text('"', field.tag) || field.tag.size() != 3 || !take("\">") || !text('<', field.value)
+                    || !take("</controlfield>"))
+                    return std::nullopt;
+                field.value = MarcNfc(field.value);
+            } else if (take("<datafield tag=\"")) {
+                QString ind1;
+                QString ind2;
+                if (!text('"', field.tag) || field.tag.size() != 3 || !take("\" ind1=\"") || !text('"', ind1)
+                    || !take("\" ind2=\"") || !text('"', ind2) || !take("\""))
+                    return std::nullopt;
+                field.ind1 = ind1.isEmpty() ? QLatin1Char(' ') : ind1.at(0);
+                field.ind2 = ind2.isEmpty() ? QLatin1Char(' ') : ind2.at(0);
+                if (!take("/>")) {
+                    if (!take(">"))
+                        return std::nullopt;
+                    while (!take("</datafield>")) {
+                        QString code;
+                        QString value;
+                        if (!take("<subfield code=\"") || !text('"', code) || code.size() != 1 || !take("\">")
+                            || !text('<', value) || !take("</subfield>"))
+                            return std::nullopt;
+                        field.subfields.append({code.at(0), MarcNfc(value)});
+                    }
+                }
+            } else {
+                return std::nullopt;
+            }
+            if (reason.isEmpty())
+                reason = MarcFieldFault(field);
+            record.fields.append(std::move(field));
+        }
+        if (m_p != m_end)
+            return std::nullopt;
+        if (!reason.isEmpty())
+            throw MarcError(reason);
+        return record;
+    }
+
+private:
+    bool take(const char *literal)
+    {
+        const size_t n = std::strlen(literal);
+        if (size_t(m_end - m_p) < n || std::memcmp(m_p, literal, n) != 0)
+            return false;
+        m_p += n;
+        return true;
+    }
+
+    // The text up to stop ('<' ends a text, '"' an attribute value).
+    bool text(char stop, QString &out)
+    {
+        m_bytes.clear();
+        while (m_p < m_end && *m_p != stop) {
+            const unsigned char c = static_cast<unsigned char>(*m_p);
+            if (c == '&') {
+                static constexpr std::pair<const char *, char> escapes[] = {
+                    {"&lt;", '<'},   {"&gt;", '>'},  {"&amp;", '&'},  {"&quot;", '"'},
+                    {"&#13;", '\r'}, {"&#9;", '\t'}, {"&#10;", '\n'},
+                };
+                bool known = false;
+                for (const auto &[entity, character] : escapes) {
+                    if (take(entity)) {
+                        m_bytes += character;
+                        known = true;
+                        break;
+                    }
+                }
+                if (!known)
+                    return false;
+                continue;
+            }
+            // Blanks other than spaces are normalised in attribute values,
+            // a carriage return everywhere: left to the XML reader.
+            if (c == '<' || c == '>' || c == '\r' || (c < 0x20 && (stop == '"' || (c != '\t' && c != '\n'))))
+                return false;
+            m_bytes += char(c);
+            ++m_p;
+        }
+        if (m_p == m_end || !ValidXmlUtf8(m_bytes))
+            return false;
+        out = QString::fromUtf8(m_bytes);
+        return true;
+    }
+
+    // UTF-8 of characters XML allows: no overlong form, surrogate, U+FFFE or U+FFFF.
+    static bool ValidXmlUtf8(const QByteArray &bytes)
+    {
+        const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+        const auto *end = p + bytes.size();
+        while (p < end) {
+            const unsigned char c = *p;
+            if (c < 0x80) {
+                ++p;
+                continue;
+            }
+            const int length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
+            if (length == 0 || c > 0xF4 || end - p < length)
+                return false;
+            char32_t code = c & (0x7F >> length);
+            for (int i = 1; i < length; ++i) {
+                if ((p[i] & 0xC0) != 0x80)
+                    return false;
+                code = (code << 6) | (p[i] & 0x3F);
+            }
+            static constexpr char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+            if (code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE
+                || code == 0xFFFF)
+                return false;
+            p += length;
+        }
+        return true;
+    }
+
+    const char *m_p;
+    const char *m_end;
+    QByteArray m_bytes;
+};
+
+}  // namespace
+
 MarcRecord ReadMarcXml(const QByteArray &xmlBytes)
 {
+    if (std::optional<MarcRecord> own = OwnMarcXml(xmlBytes).read())
+        return std::move(*own);
     QXmlStreamReader xml(xmlBytes);
     while (!xml.atEnd() && !AtMarcRecordStart(xml))
         xml.readNext();

@@ -279,6 +279,7 @@ void MarcImportModel::writeStaged()
 
     // The whole file is one transaction: nothing is kept unless every card is.
     Transaction transaction(m_connection);
+    KnownTermIds terms;
     for (const StagedCard &s : std::as_const(m_staged)) {
         if (m_cancel)
             return;  // the transaction rolls back as it goes
@@ -288,7 +289,7 @@ void MarcImportModel::writeStaged()
         }
         if (s.duplicate)
             ++m_report.duplicatesImported;
-        const qint32 id = InsertCardData(m_connection, m_classificationId, s.card);
+        const qint32 id = InsertCardData(m_connection, m_classificationId, s.card, &terms);
         KeepSourceRecord(m_connection, s.card.kind, id, {source.format, s.sourceXml});
         ++m_report.imported[s.card.kind - 1];
         m_report.subRecords += int(s.card.subRecords.size());

@@ -5,6 +5,7 @@
 #include "exchange/MarcTitle.h"
 
 #include <QSet>
+#include <QVarLengthArray>
 #include <array>
 #include <bit>
 #include <optional>
@@ -142,19 +143,22 @@ bool matchesPattern(MarcFormat format, const MarcField &field, const FieldPatter
     return relators.contains(g.relator) || (g.relatorOptional && relators.isEmpty());
 }
 
-// The positions of a record's fields by tag, made once per record: every
-// group looks up its own tag instead of walking the whole record.
+// The positions of a record's fields with a tag. A record has a few dozen
+// fields: walking them costs less than building a hash of them per record.
 class TagIndex {
 public:
-    explicit TagIndex(const MarcRecord &record)
+    explicit TagIndex(const MarcRecord &record) : m_record(record) {}
+    QVarLengthArray<int, 8> of(const QString &tag) const
     {
-        for (int i = 0; i < record.fields.size(); ++i)
-            m_at[record.fields.at(i).tag].append(i);
+        QVarLengthArray<int, 8> out;
+        for (int i = 0; i < m_record.fields.size(); ++i)
+            if (m_record.fields.at(i).tag == tag)
+                out.append(i);
+        return out;
     }
-    QVector<int> of(const QString &tag) const { return m_at.value(tag); }
 
 private:
-    QHash<QString, QVector<int>> m_at;
+    const MarcRecord &m_record;
 };
 
 // The record's fields a group reads: those of its field, else those of its

@@ -18,6 +18,8 @@ private slots:
     void catalogueToRecordsToCatalogue();
     void textsStayTextsNotSql();
     void missingCardIsAStoreError();
+    void cardsReadTogetherAsOneByOne_data();
+    void cardsReadTogetherAsOneByOne();
 };
 
 namespace {
@@ -179,6 +181,39 @@ void TestCardRecords::missingCardIsAStoreError()
     CardData bad;
     bad.kind = 5;
     QVERIFY_THROWS_EXCEPTION(StoreError, InsertCardData(c.db, 1, bad));
+}
+
+void TestCardRecords::cardsReadTogetherAsOneByOne_data()
+{
+    insertedCardReadsBackTheSame_data();
+}
+
+void TestCardRecords::cardsReadTogetherAsOneByOne()
+{
+    QFETCH(int, kind);
+    TempCatalogue c;
+    CardData other = fullCard(kind);
+    std::reverse(other.descriptors.begin(), other.descriptors.end());
+    other.thesaurus.clear();
+    if (!other.subRecords.isEmpty())
+        other.subRecords.removeFirst();
+    CardData bare;
+    bare.kind = kind;
+    const QVector<qint32> ids
+        = {InsertCardData(c.db, 1, fullCard(kind)), InsertCardData(c.db, 1, other), InsertCardData(c.db, 1, bare)};
+    // Out of order, one id twice and one of no card.
+    const QHash<qint32, CardData> together = ReadCardsData(c.db, kind, {ids[2], ids[0], 99, ids[0], ids[1]});
+    QCOMPARE(together.size(), 3);
+    QVERIFY(!together.contains(99));
+    for (qint32 id : ids) {
+        const CardData one = ReadCardData(c.db, kind, id);
+        const CardData read = together.value(id);
+        const QStringList diff = differences(one, read);
+        QVERIFY2(diff.isEmpty(), qPrintable(diff.join('\n')));
+        QCOMPARE(read.descriptors, one.descriptors);
+        QCOMPARE(read.subRecords.size(), one.subRecords.size());
+    }
+    QCOMPARE(together.value(ids[1]).descriptors.first(), fullCard(kind).descriptors.last());
 }
 
 QTEST_GUILESS_MAIN(TestCardRecords)
