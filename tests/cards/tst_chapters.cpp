@@ -576,9 +576,6 @@ void TestChapters::storeErrorsOfTheChapterCommandsAreNotices()
             return action == SQLITE_READ && table && QByteArray(table) == "Descrittori" ? SQLITE_DENY : SQLITE_OK;
         },
         nullptr);
-    // The engine asks the authorizer when it prepares a statement: the look-ups
-    // the connection keeps prepared from opening the editor are prepared anew.
-    f.catalogue.db.engine().statements.clear();
     f.prompt.expectNotice(QStringLiteral("Errore del catalogo.\raccess to Descrittori.Descrizione is prohibited"),
                           Titles::App, UserPrompt::Icon::Critical);
     if (command == QLatin1String("insert"))
