@@ -543,22 +543,20 @@ bool PlainRecord(const MarcRecord &record)
 
 QByteArray WriteMarcXml(const MarcRecord &record)
 {
-    QByteArray out;
     if (!PlainRecord(record)) {
         // What the writer would leave out or garble is left to the writer.
+        QByteArray out;
         QXmlStreamWriter xml(&out);
         WriteRecordElement(xml, record);
         return out;
     }
     // The same bytes as QXmlStreamWriter's, a record a few microseconds
-    // rather than tens: the import keeps one per card.
-    qsizetype estimate = 80;
-    for (const MarcField &field : record.fields) {
-        estimate += 40 + field.value.size();
-        for (const MarcSubfield &sub : field.subfields)
-            estimate += 32 + sub.value.size();
-    }
-    out.reserve(estimate + estimate / 8);
+    // rather than tens: the import keeps one per card. They are put together
+    // in the thread's own buffer, which keeps its room from one record to the
+    // next, and handed back in bytes of their exact size.
+    thread_local QByteArray buffer;
+    QByteArray &out = buffer;
+    out.truncate(0);
     out += "<record xmlns=\"";
     out += kMarcXmlNamespace;
     out += "\"><leader>";
@@ -593,7 +591,7 @@ QByteArray WriteMarcXml(const MarcRecord &record)
         out += "</datafield>";
     }
     out += "</record>";
-    return out;
+    return QByteArray(out.constData(), out.size());
 }
 
 QByteArray WriteIso2709(const MarcRecord &record)
