@@ -20,6 +20,16 @@ foreach(size ${LORVANE_ICON_SIZES})
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME lorvane.png)
 endforeach()
 
+# The manual page, compressed as Debian keeps them (-n: no name or time inside, so the
+# same page gives the same bytes).
+find_program(GZIP gzip REQUIRED)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/lorvane.1.gz
+                   COMMAND ${GZIP} -9n -c ${CMAKE_SOURCE_DIR}/resources/desktop/lorvane.1 > ${CMAKE_BINARY_DIR}/lorvane.1.gz
+                   DEPENDS ${CMAKE_SOURCE_DIR}/resources/desktop/lorvane.1 VERBATIM)
+add_custom_target(lorvane_manpage ALL DEPENDS ${CMAKE_BINARY_DIR}/lorvane.1.gz)
+add_dependencies(lorvane lorvane_manpage)
+install(FILES ${CMAKE_BINARY_DIR}/lorvane.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME lorvane)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

@@ -45,7 +45,7 @@ if grep -Eq -- '-dev( |,|$)' <<<"$depends"; then fail "Depends names a developme
 
 # Every file it holds, and nothing else (no test, benchmark or library of the build).
 expected=(./usr/bin/lorvane ./usr/share/applications/lorvane.desktop
-  ./usr/share/lorvane/Setup0.wav ./usr/share/lorvane/lorvane.hlp)
+  ./usr/share/lorvane/Setup0.wav ./usr/share/lorvane/lorvane.hlp ./usr/share/man/man1/lorvane.1.gz)
 for s in "${sizes[@]}"; do expected+=("./usr/share/icons/hicolor/${s}x${s}/apps/lorvane.png"); done
 dpkg-deb -c "$deb" >"$scratch/contents"
 held="$(awk '$1 !~ /^d/ { print $6 }' "$scratch/contents" | sort)"
@@ -66,6 +66,11 @@ root="$scratch/root"
 for f in lorvane.hlp Setup0.wav; do
   cmp -s "$src/resources/$f" "$root/usr/share/lorvane/$f" || fail "usr/share/lorvane/$f differs from resources/$f"
 done
+# The manual page is the one written, and speaks of this version.
+gzip -dc "$root/usr/share/man/man1/lorvane.1.gz" | cmp -s - "$src/resources/desktop/lorvane.1" ||
+  fail "usr/share/man/man1/lorvane.1.gz is not resources/desktop/lorvane.1"
+grep -q "^\.TH LORVANE 1 .*\"Lorvane $version\"" "$src/resources/desktop/lorvane.1" ||
+  fail "the manual page does not name version $version in its .TH line"
 if readelf -S "$root/usr/bin/lorvane" | grep -q '\.debug_info'; then fail "usr/bin/lorvane is not stripped"; fi
 
 # Each icon is a PNG of its folder's size.
