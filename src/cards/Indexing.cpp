@@ -59,25 +59,17 @@ qint32 findTermId(CatalogueConnection &connection, const VocabularyText &v, cons
     return id.isValid() ? qint32(id.toLongLong()) : 0;
 }
 
-QStringList saveLinks(CatalogueConnection &connection, const VocabularyText &v, const QString &linkTable,
+QStringList saveLinks(CatalogueConnection &connection, TermIndex::Vocabulary vocabulary, const QString &linkTable,
                       const QStringList &terms, const QString &ownerColumn, qint32 ownerId, const QStringList &removed)
 {
-    const QString table = checkedName(linkTable);
-    const QString owner = checkedName(ownerColumn);
-    // Looked up by the owner's index: a card has a few links, while a common
-    // term has thousands (the "+" keeps the engine off the term's index).
-    const QString match = QStringLiteral(" WHERE +%1=?1 AND %2=?2").arg(v.idColumn, owner);
-    const QString removeOne
-        = QStringLiteral("DELETE FROM %1 WHERE rowid=(SELECT rowid FROM %1%2 LIMIT 1)").arg(table, match);
-    const QString exists = QStringLiteral("SELECT 1 FROM %1%2").arg(table, match);
-    const QString add = QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?1, ?2)").arg(table, v.idColumn, owner);
-
+    const VocabularyText &v = textsOf(vocabulary);
+    const TermLinks links(vocabulary, linkTable, ownerColumn);
     // Removals first, so that a term removed and added again ends up linked.
     for (const QString &entry : removed) {
         try {
             const qint32 id = findTermId(connection, v, entry);
             if (id != 0)
-                connection.execute(removeOne, {id, ownerId});
+                links.unlinkOne(connection, id, ownerId);
         } catch (const StoreError &) {
         }
     }
@@ -87,10 +79,8 @@ QStringList saveLinks(CatalogueConnection &connection, const VocabularyText &v, 
         try {
             // A term without a vocabulary row gets no link: no link may point to nothing.
             const qint32 id = findTermId(connection, v, entry);
-            if (id == 0)
-                continue;
-            if (!connection.queryValue(exists, {id, ownerId}).isValid())
-                connection.execute(add, {id, ownerId});
+            if (id != 0)
+                links.link(connection, id, ownerId);
         } catch (const StoreError &) {
             unlinked << entry;
         }
@@ -235,7 +225,7 @@ void TermIndex::Rimuovi()
 
 QStringList TermIndex::saveLinks(const QString &linkTable, const QString &ownerColumn, qint32 ownerId)
 {
-    return ::saveLinks(m_vars.connection(), textsOf(m_vocabulary), linkTable, m_terms, ownerColumn, ownerId, m_removed);
+    return ::saveLinks(m_vars.connection(), m_vocabulary, linkTable, m_terms, ownerColumn, ownerId, m_removed);
 }
 
 TermIndex::VocabularyEntry TermIndex::ensureInVocabulary()
@@ -268,13 +258,35 @@ qint32 FindThesaurusId(CatalogueConnection &connection, const QString &text)
 QStringList SaveDescriptorLinks(CatalogueConnection &connection, const QString &linkTable, const QStringList &terms,
                                 const QString &ownerColumn, qint32 ownerId, const QStringList &removed)
 {
-    return saveLinks(connection, textsOf(TermIndex::Vocabulary::Descriptors), linkTable, terms, ownerColumn, ownerId,
-                     removed);
+    return saveLinks(connection, TermIndex::Vocabulary::Descriptors, linkTable, terms, ownerColumn, ownerId, removed);
 }
 
 QStringList SaveThesaurusLinks(CatalogueConnection &connection, const QString &linkTable, const QStringList &terms,
                                const QString &ownerColumn, qint32 ownerId, const QStringList &removed)
 {
-    return saveLinks(connection, textsOf(TermIndex::Vocabulary::Thesaurus), linkTable, terms, ownerColumn, ownerId,
-                     removed);
+    return saveLinks(connection, TermIndex::Vocabulary::Thesaurus, linkTable, terms, ownerColumn, ownerId, removed);
+}
+
+TermLinks::TermLinks(TermIndex::Vocabulary vocabulary, const QString &linkTable, const QString &ownerColumn)
+{
+    const VocabularyText &v = textsOf(vocabulary);
+    const QString table = checkedName(linkTable);
+    const QString owner = checkedName(ownerColumn);
+    // Looked up by the owner's index: a card has a few links, while a common
+    // term has thousands (the "+" keeps the engine off the term's index).
+    const QString match = QStringLiteral(" WHERE +%1=?1 AND %2=?2").arg(v.idColumn, owner);
+    m_exists = QStringLiteral("SELECT 1 FROM %1%2").arg(table, match);
+    m_add = QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?1, ?2)").arg(table, v.idColumn, owner);
+    m_removeOne = QStringLiteral("DELETE FROM %1 WHERE rowid=(SELECT rowid FROM %1%2 LIMIT 1)").arg(table, match);
+}
+
+void TermLinks::link(CatalogueConnection &connection, qint32 termId, qint32 ownerId) const
+{
+    if (!connection.queryValue(m_exists, {termId, ownerId}).isValid())
+        connection.execute(m_add, {termId, ownerId});
+}
+
+void TermLinks::unlinkOne(CatalogueConnection &connection, qint32 termId, qint32 ownerId) const
+{
+    connection.execute(m_removeOne, {termId, ownerId});
 }

@@ -86,3 +86,20 @@ QStringList SaveDescriptorLinks(CatalogueConnection &connection, const QString &
                                 const QString &ownerColumn, qint32 ownerId, const QStringList &removed);
 QStringList SaveThesaurusLinks(CatalogueConnection &connection, const QString &linkTable, const QStringList &terms,
                                const QString &ownerColumn, qint32 ownerId, const QStringList &removed);
+
+// The links of one vocabulary's terms to the owners of one link table, by the
+// terms' vocabulary ids: the save above writes through it, and so does a writer
+// that found the ids itself (an import).
+class TermLinks {
+public:
+    TermLinks(TermIndex::Vocabulary vocabulary, const QString &linkTable, const QString &ownerColumn);
+    // Links the term to the owner unless it is linked already; StoreError when the catalogue refuses.
+    void link(CatalogueConnection &connection, qint32 termId, qint32 ownerId) const;
+    // Removes one link of the term to the owner, if any.
+    void unlinkOne(CatalogueConnection &connection, qint32 termId, qint32 ownerId) const;
+
+private:
+    QString m_exists;
+    QString m_add;
+    QString m_removeOne;
+};

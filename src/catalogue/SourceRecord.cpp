@@ -14,13 +14,10 @@ void KeepSourceRecord(CatalogueConnection &connection, int kind, qint32 cardId, 
 
 std::optional<SourceRecord> SourceRecordOf(CatalogueConnection &connection, int kind, qint32 cardId)
 {
-    Query q(connection,
-            QStringLiteral("SELECT Formato, MarcXml FROM RecordOrigine WHERE IdScheda=?1 AND TipoScheda=?2 "
-                           "ORDER BY IdRecordOrigine DESC LIMIT 1"),
-            {cardId, kind});
-    if (!q.next())
+    QHash<qint32, SourceRecord> kept = SourceRecordsOf(connection, kind, {cardId});
+    if (!kept.contains(cardId))
         return std::nullopt;
-    return SourceRecord{q.text(0), q.text(1).toUtf8()};
+    return kept.take(cardId);
 }
 
 QHash<qint32, SourceRecord> SourceRecordsOf(CatalogueConnection &connection, int kind, const QVector<qint32> &cardIds)
@@ -31,7 +28,7 @@ QHash<qint32, SourceRecord> SourceRecordsOf(CatalogueConnection &connection, int
         QStringList ids;
         for (qsizetype i = from; i < cardIds.size() && i < from + chunk; ++i)
             ids << QString::number(cardIds.at(i));
-        // Newest first: the first row of a card is the one SourceRecordOf takes.
+        // Newest first: a card that kept more than one record gives its newest.
         Query q(connection,
                 QStringLiteral("SELECT IdScheda, Formato, MarcXml FROM RecordOrigine WHERE TipoScheda=?1 "
                                "AND IdScheda IN (%1) ORDER BY IdRecordOrigine DESC")

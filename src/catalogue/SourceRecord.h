@@ -21,8 +21,8 @@ struct SourceRecord {
 // Replaces whatever record the card (kind 1 to 4) kept.
 void KeepSourceRecord(CatalogueConnection &connection, int kind, qint32 cardId, const SourceRecord &record);
 std::optional<SourceRecord> SourceRecordOf(CatalogueConnection &connection, int kind, qint32 cardId);
-// SourceRecordOf for many cards of one kind in one statement (an export):
-// the cards that kept a record, each with the one SourceRecordOf gives.
+// The same for many cards of one kind in one statement (an export): the cards
+// that kept a record, each with its newest.
 QHash<qint32, SourceRecord> SourceRecordsOf(CatalogueConnection &connection, int kind, const QVector<qint32> &cardIds);
 // Drops the card's kept record, if any; the card cascade calls it.
 void ForgetSourceRecord(CatalogueConnection &connection, int kind, qint32 cardId);

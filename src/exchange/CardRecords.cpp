@@ -39,42 +39,6 @@ const CardKindInfo &checkedKind(int kind)
     return CardKindOf(kind);
 }
 
-// The carried columns of one row (non-empty ones), read by id.
-QMap<QString, QString> readRow(CatalogueConnection &connection, const QString &table, const QString &idColumn,
-                               qint32 id, bool *found = nullptr)
-{
-    const QStringList columns = carriedColumns(table);
-    Query q(connection, QStringLiteral("SELECT %1 FROM %2 WHERE %3=?1").arg(columns.join(", "), table, idColumn), {id});
-    QMap<QString, QString> fields;
-    const bool any = q.next();
-    if (found)
-        *found = any;
-    if (!any)
-        return fields;
-    for (int i = 0; i < columns.size(); ++i) {
-        const QString value = q.text(i);
-        if (!value.isEmpty())
-            fields.insert(columns.at(i), value);
-    }
-    return fields;
-}
-
-// The terms an owner links to, in the order the links were made.
-QStringList readTerms(CatalogueConnection &connection, const QString &linkTable, const QString &ownerColumn,
-                      qint32 ownerId, bool thesaurus)
-{
-    const QString vocabulary = thesaurus ? QStringLiteral("Thesaurus") : QStringLiteral("Descrittori");
-    const QString termId = thesaurus ? QStringLiteral("IDThesaurus") : QStringLiteral("IDDescrittore");
-    Query q(connection,
-            QStringLiteral("SELECT v.Descrizione FROM %1 AS l JOIN %2 AS v ON v.%3=l.%3 WHERE l.%4=?1 ORDER BY l.Id")
-                .arg(linkTable, vocabulary, termId, ownerColumn),
-            {ownerId});
-    QStringList out;
-    while (q.next())
-        out << q.text(0);
-    return out;
-}
-
 // Inserts a row of carried columns (and extra integer columns) and returns its id.
 qint32 insertRow(CatalogueConnection &connection, const QString &table, const QMap<QString, QString> &fields,
                  QStringList columns, QVariantList values)
@@ -124,13 +88,8 @@ void linkTerms(CatalogueConnection &connection, const QStringList &terms, bool t
         }
         found.append({text, id});
     }
-    // Looked up by the owner's index: a card has a few links, while a common
-    // term has thousands (the "+" keeps the engine off the term's index).
-    const QString termColumn = thesaurus ? QStringLiteral("IDThesaurus") : QStringLiteral("IDDescrittore");
-    const QString exists
-        = QStringLiteral("SELECT 1 FROM %1 WHERE +%2=?1 AND %3=?2").arg(linkTable, termColumn, ownerColumn);
-    const QString add
-        = QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?1, ?2)").arg(linkTable, termColumn, ownerColumn);
+    const TermLinks links(thesaurus ? TermIndex::Vocabulary::Thesaurus : TermIndex::Vocabulary::Descriptors, linkTable,
+                          ownerColumn);
     // A link the catalogue refuses does not stop the others; all are named.
     QStringList refused;
     for (const auto &[text, id] : std::as_const(found)) {
@@ -138,8 +97,7 @@ void linkTerms(CatalogueConnection &connection, const QStringList &terms, bool t
         if (id == 0)
             continue;
         try {
-            if (!connection.queryValue(exists, {id, ownerId}).isValid())
-                connection.execute(add, {id, ownerId});
+            links.link(connection, id, ownerId);
         } catch (const StoreError &) {
             refused << text;
         }
@@ -166,8 +124,7 @@ void forIdLists(const QVector<qint32> &ids, Read read)
     }
 }
 
-// readRow for many rows: the carried columns (non-empty ones) by id; a row
-// that is gone is missing.
+// The carried columns (non-empty ones) of rows, by id; a row that is gone is missing.
 QHash<qint32, QMap<QString, QString>> readRows(CatalogueConnection &connection, const QString &table,
                                                const QString &idColumn, const QVector<qint32> &ids)
 {
@@ -189,7 +146,7 @@ QHash<qint32, QMap<QString, QString>> readRows(CatalogueConnection &connection, 
     return rows;
 }
 
-// readTerms for many owners, each owner's terms in the order its links were made.
+// The terms each owner links to, in the order its links were made.
 QHash<qint32, QStringList> readTermsOf(CatalogueConnection &connection, const QString &linkTable,
                                        const QString &ownerColumn, const QVector<qint32> &ownerIds, bool thesaurus)
 {
@@ -260,36 +217,10 @@ QHash<qint32, CardData> ReadCardsData(CatalogueConnection &connection, int kind,
 CardData ReadCardData(CatalogueConnection &connection, int kind, qint32 id)
 {
     const CardKindInfo &k = checkedKind(kind);
-    CardData card;
-    card.kind = kind;
-    bool found = false;
-    card.fields = readRow(connection, k.table, k.idColumn, id, &found);
-    if (!found)
+    QHash<qint32, CardData> cards = ReadCardsData(connection, kind, {id});
+    if (!cards.contains(id))
         throw StoreError(QStringLiteral("Scheda %1 inesistente nella tabella %2").arg(id).arg(k.table));
-    card.descriptors = readTerms(connection, k.descriptorLinks, k.idColumn, id, false);
-    card.thesaurus = readTerms(connection, k.thesaurusLinks, k.idColumn, id, true);
-    if (k.subRecords) {
-        const SubRecordDescription &s = *k.subRecords;
-        QVector<qint32> ids;
-        {
-            Query q(
-                connection,
-                QStringLiteral("SELECT %1 FROM %2 WHERE %3=?1 ORDER BY Id").arg(s.idColumn, s.linkTable, k.idColumn),
-                {id});
-            while (q.next())
-                ids << qint32(q.integer(0));
-        }
-        for (qint32 subId : ids) {
-            bool subFound = false;
-            SubRecordData sub;
-            sub.fields = readRow(connection, s.table, s.idColumn, subId, &subFound);
-            if (!subFound)
-                continue;  // a link whose sub-record is gone lists nothing
-            sub.minorDescriptors = readTerms(connection, s.minorLinks, s.idColumn, subId, false);
-            card.subRecords << sub;
-        }
-    }
-    return card;
+    return cards.take(id);
 }
 
 qint32 InsertCardData(CatalogueConnection &connection, qint32 classificationId, const CardData &card,

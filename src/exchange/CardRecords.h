@@ -16,8 +16,8 @@ class CatalogueConnection;
 // The stored card (kind 1 to 4) with this id; throws StoreError when it is gone.
 CardData ReadCardData(CatalogueConnection &connection, int kind, qint32 id);
 // The stored cards of one kind with these ids, read table by table (a few
-// statements for them all rather than a few for each): for each id the card
-// ReadCardData gives; an id whose card is gone is not in the result.
+// statements for them all rather than a few for each); an id whose card is
+// gone is not in the result.
 QHash<qint32, CardData> ReadCardsData(CatalogueConnection &connection, int kind, const QVector<qint32> &ids);
 
 // The vocabulary ids of the terms a writer of many cards (an import) has
