@@ -136,24 +136,29 @@ void CatalogueSession::showWindows()
 
 void CatalogueSession::backupNow()
 {
-    if (!m_windows || !m_g->commands().buttonEnabled(MainCommands::Esci))
+    if (!m_windows || !windowsMayGo())
         return;
-    std::optional<WaitCursor> wait(std::in_place);
-    CatalogueBackups backups(*m_connection, m_prompt);
+    // The message boxes drop the hourglass while they are up.
+    WaitCursor wait;
     try {
-        const QString copy = backups.makeCopy(m_clock());
-        wait.reset();
+        const QString copy = CatalogueBackups(*m_connection, m_prompt).makeCopy(m_clock());
         m_prompt.notice(QStringLiteral("Backup del catalogo completato:\r%1").arg(QDir::toNativeSeparators(copy)),
                         Titles::App, UserPrompt::Icon::Information);
     } catch (const StoreError &e) {
-        wait.reset();
         m_prompt.notice(e.message(), Titles::App, UserPrompt::Icon::Critical);
     }
 }
 
+bool CatalogueSession::windowsMayGo() const
+{
+    // Like Exit, never while a card editor is open (the menu is disabled then too):
+    // its card is in a transaction of its own, neither saved nor to be copied.
+    return !m_windows || m_g->commands().buttonEnabled(MainCommands::Esci);
+}
+
 bool CatalogueSession::restore()
 {
-    if (!m_windows || !m_g->commands().buttonEnabled(MainCommands::Esci))
+    if (!m_windows || !windowsMayGo())
         return false;
     const QString catalogue = path();
     QString backup;
@@ -280,8 +285,7 @@ bool CatalogueSession::switchTo(const QString &path, CatalogueConnection::OpenMo
                         Titles::App, UserPrompt::Icon::Information);
         return false;
     }
-    // Like Exit, never while a card editor is open (the menu is disabled then too).
-    if (m_windows && !m_g->commands().buttonEnabled(MainCommands::Esci))
+    if (!windowsMayGo())
         return false;
     Opened opened;
     const QString refusal = open(path, mode, opened);

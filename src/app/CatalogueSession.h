@@ -64,6 +64,7 @@ private:
     QString chooserFolder() const;
     void saveWindowPlace();
     bool closeWindows();
+    bool windowsMayGo() const;
     void chooseAndSwitch(bool createNew);
 
     UserPrompt &m_prompt;

@@ -1,4 +1,5 @@
 #include "ScriptedPrompt.h"
+#include "TestFiles.h"
 #include "app/CatalogueSession.h"
 #include "app/MainAssembly.h"
 #include "cards/CardEditorModel.h"
@@ -79,12 +80,6 @@ private:
     }
 };
 
-QByteArray fileHash(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256) : "-";
-}
-
 // The question before a restore of the copy taken at moment, answered yes or no.
 void expectRestoreQuestion(ScriptedPrompt &prompt, const QString &moment, bool yes)
 {
@@ -93,12 +88,6 @@ void expectRestoreQuestion(ScriptedPrompt &prompt, const QString &moment, bool y
                               .arg(moment),
                           Titles::App, UserPrompt::Icon::Question, yes);
 }
-
-// The current folder is process state: every test leaves it as it found it.
-struct KeepCurrentFolder {
-    QString saved = QDir::currentPath();
-    ~KeepCurrentFolder() { QDir::setCurrent(saved); }
-};
 
 // A program folder, a folder of catalogues, the user's settings apart from both.
 struct Desk {
@@ -189,11 +178,7 @@ void TestCatalogueSession::refusedAtStartTheUserChoosesAnother()
     QFETCH(QString, opened);
     Desk d;
     const QString foreign = d.file(QStringLiteral("prestiti.mdb"));
-    {
-        QFile f(foreign);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("Elenco dei prestiti\r\nRossi, Mario\t12/03\r\n");
-    }
+    writeFile(foreign, "Elenco dei prestiti\r\nRossi, Mario\t12/03\r\n");
     const QByteArray foreignBefore = fileHash(foreign);
     const QString good = d.catalogue(QStringLiteral("buono.mdb"), QStringLiteral("Storia"));
     const QByteArray goodBefore = fileHash(good);
@@ -278,11 +263,7 @@ void TestCatalogueSession::refusedChoiceKeepsTheOpenCatalogue()
     // Elsewhere: a refused choice must not leave its folder current.
     QVERIFY(QDir(d.files.path()).mkpath(QStringLiteral("altrove")));
     const QString foreign = d.file(QStringLiteral("altrove/note.mdb"));
-    {
-        QFile f(foreign);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("appunti");
-    }
+    writeFile(foreign, "appunti");
     const QString other = d.catalogue(QStringLiteral("altro.mdb"), QStringLiteral("Altro"));
     QVERIFY(d.session.start(gone, CatalogueConnection::OpenMode::ExistingOnly));
     QVERIFY(d.session.switchTo(a, CatalogueConnection::OpenMode::ExistingOnly));
@@ -478,11 +459,7 @@ void TestCatalogueSession::restoreRefusedOrCancelledKeepsTheCatalogue()
     // A copy the user ruined by hand, listed but refused; a list the user closes; a no to the question.
     QVERIFY(QDir().mkpath(BackupFolder(a)));
     const QString ruined = QDir(BackupFolder(a)).filePath(QStringLiteral("corrente-2026-12-01-1000.mdb"));
-    {
-        QFile f(ruined);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("non più un catalogo");
-    }
+    writeFile(ruined, "non più un catalogo");
     expectRestoreQuestion(d.prompt, QStringLiteral("01/12/2026 10:00"), true);
     d.prompt.expectNotice(QStringLiteral("Il backup \"%1\" non si può ripristinare: %2.")
                               .arg(QDir::toNativeSeparators(ruined), InspectCatalogueFile(ruined).problem),

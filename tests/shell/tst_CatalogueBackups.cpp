@@ -1,5 +1,6 @@
 #include "ScriptedPrompt.h"
 #include "TempCatalogue.h"
+#include "TestFiles.h"
 #include "shell/CatalogueBackups.h"
 #include "store/CatalogueFile.h"
 #include "store/StoreError.h"
@@ -94,8 +95,7 @@ void TestCatalogueBackups::listedCopiesAreTheCatalogueOwn()
     for (const char *name : {"lorvane-2026-12-13-0910.mdb", "lorvane-2026-12-13-0910-2.mdb",
                              "lorvane-2026-12-12-1800.mdb", "archivio-2026-12-13-1000.mdb", "lorvane-copia.mdb",
                              ".lorvane-2026-12-13-1100.mdb.parziale", "lorvane-2026-13-40-9999.mdb"}) {
-        QFile f(QDir(BackupFolder(catalogue)).filePath(QString::fromLatin1(name)));
-        QVERIFY(f.open(QIODevice::WriteOnly));
+        writeFile(QDir(BackupFolder(catalogue)).filePath(QString::fromLatin1(name)));
     }
     QStringList listed;
     for (const BackupCopy &c : ListBackups(catalogue))
@@ -165,11 +165,7 @@ void TestCatalogueBackups::restoreNeedsASoundBackupAndKeepsTheCurrentOne()
     const QString sound = backups.makeCopy(at(kToday.addDays(-1)));
     const QString damaged = QDir(BackupFolder(c.path())).filePath(QStringLiteral("lorvane-2026-12-10-1000.mdb"));
     QVERIFY(QFile::copy(sound, damaged));
-    {
-        QFile f(damaged);
-        QVERIFY(f.open(QIODevice::ReadWrite));
-        f.resize(3000);
-    }
+    truncateFile(damaged, 3000);
     const QStringList before = backupFiles(c.path());
 
     prompt.expectNotice(QStringLiteral("Il backup \"%1\" non si può ripristinare: %2.")
@@ -246,11 +242,7 @@ void TestCatalogueBackups::listShowsCardsOfEachKind()
     CatalogueBackups backups(c.db, prompt);
     backups.makeCopy(at(kToday.addDays(-1), 9, 5));
     const QString damaged = backups.makeCopy(at(kToday, 10, 0));
-    {
-        QFile f(damaged);
-        QVERIFY(f.open(QIODevice::ReadWrite));
-        f.resize(3000);
-    }
+    truncateFile(damaged, 3000);
 
     BackupListModel list(c.path());
     QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);

@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "shell/CatalogueLocation.h"
 
 #include <unistd.h>
@@ -9,13 +10,6 @@
 
 namespace {
 
-void touch(const QString &path)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-}
-
 // A prefix with bin/ and share/lorvane/: name is put in either, or both.
 struct Prefix {
     QTemporaryDir dir;
@@ -25,9 +19,9 @@ struct Prefix {
     {
         QDir().mkpath(bin);
         if (layout == QLatin1String("beside") || layout == QLatin1String("both") || layout == QLatin1String("readonly"))
-            touch(bin + QLatin1Char('/') + name);
+            writeFile(bin + QLatin1Char('/') + name);
         if (layout == QLatin1String("installed") || layout == QLatin1String("both"))
-            touch(dir.filePath(QStringLiteral("share/lorvane/") + name));
+            writeFile(dir.filePath(QStringLiteral("share/lorvane/") + name));
     }
 };
 

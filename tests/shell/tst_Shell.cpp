@@ -1,4 +1,5 @@
 #include "ScriptedPrompt.h"
+#include "TestFiles.h"
 #include "interaction/ScreenText.h"
 #include "interaction/VarGlobal.h"
 #include "shell/ShellLayout.h"
@@ -19,12 +20,6 @@ QByteArray readAll(const QString &path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
-
-// The current folder is process state: every test leaves it as it found it.
-struct KeepCurrentFolder {
-    QString saved = QDir::currentPath();
-    ~KeepCurrentFolder() { QDir::setCurrent(saved); }
-};
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 // What the store's tests share: another program on the same file, and a few
 // short ways to fill and read the catalogue.
 #include "TempCatalogue.h"
+#include "TestFiles.h"
 #include "store/CatalogueConnection.h"
 #include "store/Recordset.h"
 
@@ -13,12 +14,14 @@
 #include <QFileInfo>
 #include <QStringList>
 
-inline QByteArray fileHash(const QString &path)
+// n descriptors "termine numero i", in one transaction: a catalogue of some pages.
+inline void fillDescriptors(CatalogueConnection &db, int n)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+    Transaction t(db);
+    for (int i = 0; i < n; ++i)
+        db.execute(QStringLiteral("INSERT INTO Descrittori (Descrizione) VALUES (?1)"),
+                   {QStringLiteral("termine numero %1").arg(i)});
+    t.commit();
 }
 
 inline QStringList column(CatalogueConnection &db, const QString &sql)

@@ -93,23 +93,14 @@ void TestCatalogueCopy::failedCopyLeavesNothing()
     QFETCH(int, reason);
     QFETCH(QString, why);
     TempCatalogue c;
-    {
-        Transaction t(c.db);
-        for (int i = 0; i < 3000; ++i)
-            c.db.execute(QStringLiteral("INSERT INTO Descrittori (Descrizione) VALUES (?1)"),
-                         {QStringLiteral("termine numero %1 della prova").arg(i)});
-        t.commit();
-    }
+    fillDescriptors(c.db, 3000);
     const QString folder = c.dir.filePath(QStringLiteral("backup"));
     QString target = QDir(folder).filePath(QStringLiteral("copia.mdb"));
     QVERIFY(QDir().mkpath(folder));
     if (fault == QLatin1String("folder"))
         target = c.path() + QStringLiteral("/copia.mdb");  // "inside" the catalogue file
-    if (fault == QLatin1String("exists")) {
-        QFile f(target);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("copia di ieri");
-    }
+    if (fault == QLatin1String("exists"))
+        writeFile(target, "copia di ieri");
     const QStringList before = filesIn(folder);
     const QByteArray existing = fileHash(target);
     if (fault == QLatin1String("unsaved")) {
@@ -147,11 +138,7 @@ void TestCatalogueCopy::replaceWithPutsTheCopyBack()
     c.db.copyTo(copy);
     addDescriptors(c.db, {QStringLiteral("dopo il backup")});
     const QString foreign = c.dir.filePath(QStringLiteral("appunti.mdb"));
-    {
-        QFile f(foreign);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("non è un catalogo");
-    }
+    writeFile(foreign, "non è un catalogo");
 
     // A file that is not a catalogue is refused before anything is written.
     QVERIFY_THROWS_EXCEPTION(CatalogueCopyError, c.db.replaceWith(foreign));
@@ -193,20 +180,14 @@ void TestCatalogueCopy::inspection()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("esame.mdb"));
     if (kind == QLatin1String("text")) {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("Elenco dei libri da ordinare\n");
+        writeFile(path, "Elenco dei libri da ordinare\n");
     } else if (kind == QLatin1String("foreign")) {
         OtherProgram other(path);
         other.run(QStringLiteral("CREATE TABLE Clienti (Nome TEXT)"));
     } else {
         {
             TempCatalogue c;
-            Transaction t(c.db);
-            for (int i = 0; i < 2000; ++i)
-                c.db.execute(QStringLiteral("INSERT INTO Descrittori (Descrizione) VALUES (?1)"),
-                             {QStringLiteral("termine numero %1").arg(i)});
-            t.commit();
+            fillDescriptors(c.db, 2000);
             c.db.copyTo(path);
         }
         if (kind == QLatin1String("damaged")) {

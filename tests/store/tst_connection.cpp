@@ -199,11 +199,7 @@ void TestConnection::refusesFilesThatAreNotCatalogues()
         {
             CatalogueConnection db;
             db.open(path);
-            Transaction t(db);
-            for (int i = 0; i < 2000; ++i)
-                db.execute(QStringLiteral("INSERT INTO Descrittori (Descrizione) VALUES (?1)"),
-                           {QStringLiteral("termine numero %1").arg(i)});
-            t.commit();
+            fillDescriptors(db, 2000);
         }
         QFile f(path);
         if (kind == QLatin1String("damaged")) {

@@ -1,5 +1,6 @@
 #include "ScriptedPrompt.h"
 #include "TempCatalogue.h"
+#include "TestFiles.h"
 #include "shell/CatalogueBackups.h"
 #include "shell/widgets/XRipristino.h"
 
@@ -21,11 +22,7 @@ void TestXRipristino::damagedCopyCannotBeChosen()
     CatalogueBackups backups(c.db, prompt);
     backups.makeCopy(QDateTime(QDate(2026, 12, 12), QTime(18, 0)));
     const QString damaged = backups.makeCopy(QDateTime(QDate(2026, 12, 13), QTime(9, 0)));
-    {
-        QFile f(damaged);
-        QVERIFY(f.open(QIODevice::ReadWrite));
-        f.resize(2000);
-    }
+    truncateFile(damaged, 2000);
     BackupListModel list(c.path());
     XRipristino dialog(list);
     auto *restore = dialog.findChild<QPushButton *>(QStringLiteral("cmdRipristina"));
