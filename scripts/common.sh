@@ -13,6 +13,8 @@ PACKAGES=(
   fonts-liberation2 fonts-comic-neue poppler-utils
   # records in and out (YAZ), and the library server the tests start (Zebra)
   libyaz-dev yaz idzebra-2.0
+  # the shared catalogue: PostgreSQL's client library, and the server the tests start
+  libpq-dev postgresql-15
   # the Debian package: its dependencies (dpkg-shlibdeps) and its desktop entry's check
   dpkg-dev desktop-file-utils
 )

@@ -277,7 +277,7 @@ TermLinks::TermLinks(TermIndex::Vocabulary vocabulary, const QString &linkTable,
     const QString match = QStringLiteral(" WHERE +%1=?1 AND %2=?2").arg(v.idColumn, owner);
     m_exists = QStringLiteral("SELECT 1 FROM %1%2").arg(table, match);
     m_add = QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?1, ?2)").arg(table, v.idColumn, owner);
-    m_removeOne = QStringLiteral("DELETE FROM %1 WHERE rowid=(SELECT rowid FROM %1%2 LIMIT 1)").arg(table, match);
+    m_removeOne = QStringLiteral("DELETE FROM %1 WHERE Id=(SELECT Id FROM %1%2 LIMIT 1)").arg(table, match);
 }
 
 void TermLinks::link(CatalogueConnection &connection, qint32 termId, qint32 ownerId) const

@@ -99,7 +99,7 @@ void SubRecordDialogModel::store()
     connection.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                            .arg(t.table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
                        values);
-    const qint32 id = qint32(connection.queryValue(QStringLiteral("SELECT last_insert_rowid()")).toLongLong());
+    const qint32 id = qint32(connection.lastInsertId());
     const qint32 card = m_cardId;
     connection.execute(
         QStringLiteral("INSERT INTO %1 (%2,%3) VALUES (?1,?2)").arg(t.linkTable, m_kind.cardColumn, t.idColumn),

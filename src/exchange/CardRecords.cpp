@@ -58,7 +58,7 @@ qint32 insertRow(CatalogueConnection &connection, const QString &table, const QM
               ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
               : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(", "), marks.join(", "));
     connection.execute(sql, values);
-    return qint32(connection.queryValue(QStringLiteral("SELECT last_insert_rowid()")).toLongLong());
+    return qint32(connection.lastInsertId());
 }
 
 // Terms are found by their text (letter case ignored) and created when the

@@ -101,12 +101,12 @@ void CataloguePrintout::writeRows(Rows kind, const QVector<PunctuatedCard> &item
     // the file's own: printing takes no write lock, so it neither waits for
     // another program writing to the catalogue nor keeps one waiting. The
     // file keeps its tmp table for the tools that read it.
-    db.execute(CreateTableStatement(SchemaTableNamed(QStringLiteral("tmp")), true));
+    db.createPrivateTable(QStringLiteral("tmp"));
     // One commit for the whole printout; inside an open transaction a step of its own.
     SavepointStep step(db, QStringLiteral("RigheStampa"));
-    db.execute(QStringLiteral("DELETE FROM temp.tmp"));
-    const QString insertCard = QStringLiteral("INSERT INTO temp.tmp (riga0, riga1, riga5) VALUES (?1, ?2, ?3)");
-    const QString insertSubRecord = QStringLiteral("INSERT INTO temp.tmp (riga0, riga1, riga2) VALUES (?1, ?2, ?3)");
+    db.execute(QStringLiteral("DELETE FROM tmp"));
+    const QString insertCard = QStringLiteral("INSERT INTO tmp (riga0, riga1, riga5) VALUES (?1, ?2, ?3)");
+    const QString insertSubRecord = QStringLiteral("INSERT INTO tmp (riga0, riga1, riga2) VALUES (?1, ?2, ?3)");
     const int n = int(items.size());
     for (int i = 0; i < n; ++i) {
         const PunctuatedCard &item = items[i];
@@ -124,8 +124,7 @@ void CataloguePrintout::setupReport(DRptCatalogo &report, Rows kind, int count)
 {
     const QString third = kind == Rows::Cards ? QStringLiteral("riga5") : QStringLiteral("riga2");
     // Read back in the order written: without an order the engine promises none.
-    auto rs = OpenRecordset(g.connection(),
-                            QStringLiteral("SELECT riga0,riga1,%1 FROM temp.tmp ORDER BY rowid").arg(third));
+    auto rs = OpenRecordset(g.connection(), QStringLiteral("SELECT riga0,riga1,%1 FROM tmp ORDER BY rowid").arg(third));
     ReportData data;
     data.columns = QStringList{QStringLiteral("riga0"), QStringLiteral("riga1"), third};
     data.rows.reserve(rs->RecordCount());
@@ -174,7 +173,7 @@ void CataloguePrintout::setupReport(DRptCatalogo &report, Rows kind, int count)
 
 void CataloguePrintout::emptyTmp()
 {
-    g.connection().execute(QStringLiteral("DELETE FROM temp.tmp"));
+    g.connection().execute(QStringLiteral("DELETE FROM tmp"));
 }
 
 bool CataloguePrintout::DRptCatalogo_Error(const ReportError &error)

@@ -32,6 +32,15 @@ public:
     // to; so is a catalogue another Lorvane has open (a lock file beside it,
     // path + ".lock").
     void open(const QString &path, OpenMode mode = OpenMode::CreateIfMissing);
+    // Opens the catalogue held by a PostgreSQL server, given a libpq
+    // connection string ("host=... dbname=..." or a postgresql:// address).
+    // An empty database gets the catalogue's schema; a database holding
+    // other tables, or a server too old, is refused with CatalogueOpenError
+    // and nothing is written. The password comes from the string or libpq's
+    // own password file, never from the program's settings.
+    void openServer(const QString &connectionString);
+    // Whether the open catalogue is held by a server (shared), not a file.
+    bool isShared() const;
     void close();
     bool isOpen() const;
 
@@ -45,7 +54,16 @@ public:
     // place of the open one's content, in one transaction: all of it or none.
     // The open file keeps its lock; reopen it to bring it up to this program.
     void replaceWith(const QString &source);
+    // The file's path; for a server catalogue, a description of where it is
+    // (user@host:port/database), with no password in it.
     QString path() const { return m_path; }
+
+    // CREATE TABLE, private to this connection, of a table of the catalogue's
+    // schema (unless it exists): it hides the catalogue's table of that name
+    // from this connection's statements.
+    void createPrivateTable(const QString &table);
+    // The autonumber id given to the last row this connection added.
+    qint64 lastInsertId();
 
     // A statement without rows. Values in params are bound to ?1, ?2 ...
     void execute(const QString &sql, const QVariantList &params = {});
@@ -84,7 +102,8 @@ public:
     StoreEngine &engine() const { return *m_engine; }
 
 private:
-    class Statement &cached(const QString &sql);
+    class SqliteEngine &file() const;
+    void openFile(const QString &path, OpenMode mode);
     void configure();
     void lockAgainstOtherPrograms();
     void closeHandle();

@@ -48,7 +48,9 @@ public:
         InUse,
         OpenElsewhere,
         Missing,
-        AlreadyExists
+        AlreadyExists,
+        ServerRefused,   // a server catalogue: no connection, a refusal, a server too old
+        PasswordNeeded,  // the server asks for a password the connection did not give
     };
     CatalogueOpenError(Reason reason, const QString &message) : StoreError(message), m_reason(reason) {}
     Reason reason() const { return m_reason; }

@@ -165,6 +165,8 @@ void TestRecordset::valuesStayCurrentAfterAnyWrite()
     QCOMPARE(title(), QStringLiteral("uno bis"));
     c.db.execute(QStringLiteral("UPDATE Libri SET Titolo='uno ter' WHERE IdLibro=?1"), {a});
     QCOMPARE(title(), QStringLiteral("uno ter"));
+    if (c.server)
+        return;  // what follows is written in the file engine's own trigger language
 
     // Written inside a transaction the engine itself then rolls back.
     c.db.execute(
@@ -233,7 +235,7 @@ void TestRecordset::anotherProgramsCommitIsSeenAtTheNextMove()
     auto rs = OpenRecordset(c.db, QStringLiteral("SELECT * FROM Libri ORDER BY IdLibro"));
     QCOMPARE(rs->text(QStringLiteral("Titolo")), QStringLiteral("uno"));
 
-    OtherProgram other(c.path());
+    OtherProgram other(c);
     QCOMPARE(other.run(otherProgram), QString());
     switch (move) {
     case 0:
@@ -318,6 +320,7 @@ void TestRecordset::resultsGiveBackEveryValueAsStored()
 {
     QFETCH(QString, sql);
     QFETCH(bool, updatable);
+    SKIP_ON_SERVER();  // a column holding values of every type is the file engine's
     TempCatalogue c;
     const int rows = 3000;
     const int huge = 1700;

@@ -119,6 +119,7 @@ void TestTextComparison::likeAgreesWithAPlainMatcher()
 
 void TestTextComparison::fileStaysTrustedByOtherPrograms()
 {
+    SKIP_ON_SERVER();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("lorvane.mdb"));
     {
@@ -147,6 +148,7 @@ void TestTextComparison::fileStaysTrustedByOtherPrograms()
 
 void TestTextComparison::rowsOfOtherProgramsAreFoundAndOrderedLikeOurs()
 {
+    SKIP_ON_SERVER();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("lorvane.mdb"));
     {
@@ -179,6 +181,7 @@ void TestTextComparison::rowsOfOtherProgramsAreFoundAndOrderedLikeOurs()
 
 void TestTextComparison::catalogueOfTheEarlierVersionIsBroughtUpToDate()
 {
+    SKIP_ON_SERVER();
     // A catalogue written before sort keys: an index on the NOCASE column, in
     // the program's order, which other programs read as damaged.
     QTemporaryDir dir;

@@ -3,14 +3,25 @@
 #include "store/CatalogueConnection.h"
 #include "store/Recordset.h"
 
-#include <QTemporaryDir>
+#include "TestServer.h"
 
-// A fresh catalogue file in its own temporary folder, opened.
+#include <QTemporaryDir>
+#include <memory>
+
+// A fresh catalogue file in its own temporary folder, opened; or, for the
+// tests run on the shared catalogue, a fresh database on the test server.
 struct TempCatalogue {
     QTemporaryDir dir;
+    std::unique_ptr<ServerDatabase> server{TestsOnServer() ? new ServerDatabase : nullptr};
     CatalogueConnection db;
 
-    TempCatalogue() { db.open(path()); }
+    TempCatalogue()
+    {
+        if (server)
+            db.openServer(server->conninfo());
+        else
+            db.open(path());
+    }
     QString path() const { return dir.filePath(QStringLiteral("lorvane.mdb")); }
 
     // Runs a statement and returns the first column of its first row as an integer.
@@ -23,6 +34,6 @@ struct TempCatalogue {
     qint64 insert(const QString &sql, const QVariantList &params = {})
     {
         db.execute(sql, params);
-        return scalar(QStringLiteral("SELECT last_insert_rowid()"));
+        return db.lastInsertId();
     }
 };

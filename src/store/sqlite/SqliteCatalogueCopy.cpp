@@ -29,6 +29,9 @@ QString restoreRefusal(const QString &source, const QString &why)
 
 // What the engine's code means for the user writing a copy.
 const QString kNoRoom = QStringLiteral("non c'è spazio sufficiente sul disco");
+// A server catalogue is saved by the server's own tools, where its administrator keeps it.
+const QString kSharedCatalogue
+    = QStringLiteral("il catalogo condiviso è sul server: se ne fa il backup con gli strumenti del server");
 
 // The disk took no more: full, over the user's quota, or over the largest file it accepts.
 bool noRoom(int rc, sqlite3 *db)
@@ -58,7 +61,7 @@ CatalogueCopyError writeError(const QString &target, int rc, sqlite3 *db)
 
 // A second handle on a file, closed however the work on it ends.
 struct Handle {
-    StoreEngine engine;
+    SqliteEngine engine;
     ~Handle()
     {
         if (engine.db)
@@ -71,7 +74,7 @@ struct Handle {
 };
 
 // The engine's full check: empty when sound, else its first complaints.
-QString integrityProblem(StoreEngine &engine)
+QString integrityProblem(SqliteEngine &engine)
 {
     Statement check(engine, QStringLiteral("PRAGMA integrity_check(5)"));
     QStringList problems;
@@ -105,6 +108,8 @@ int copyPages(sqlite3 *to, sqlite3 *from)
 
 void CatalogueConnection::copyTo(const QString &target)
 {
+    if (isShared())
+        throw CatalogueCopyError(Reason::Failed, copyRefusal(target, kSharedCatalogue));
     const QFileInfo info(target);
     if (info.exists())
         throw CatalogueCopyError(Reason::AlreadyExists, copyRefusal(target, QStringLiteral("il file esiste già")));
@@ -115,7 +120,7 @@ void CatalogueConnection::copyTo(const QString &target)
             QFile::remove(partial + QLatin1String(side));
     };
     // Changes not yet committed would make the engine wait for this very connection.
-    if (sqlite3_txn_state(m_engine->db, "main") == SQLITE_TXN_WRITE)
+    if (sqlite3_txn_state(file().db, "main") == SQLITE_TXN_WRITE)
         throw CatalogueCopyError(Reason::Failed,
                                  copyRefusal(target, QStringLiteral("ci sono modifiche non ancora salvate")));
     removePartial();
@@ -124,7 +129,7 @@ void CatalogueConnection::copyTo(const QString &target)
         int rc = copy.open(partial, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         if (rc != SQLITE_OK)
             throw writeError(target, rc, nullptr);
-        rc = copyPages(copy.engine.db, m_engine->db);
+        rc = copyPages(copy.engine.db, file().db);
         if (rc != SQLITE_DONE)
             throw writeError(target, rc, copy.engine.db);
         // The copy stands alone: no log to carry beside it.
@@ -153,20 +158,22 @@ void CatalogueConnection::copyTo(const QString &target)
 
 void CatalogueConnection::replaceWith(const QString &source)
 {
+    if (isShared())
+        throw CatalogueCopyError(Reason::Failed, restoreRefusal(source, kSharedCatalogue));
     const CatalogueFileInspection inspection = InspectCatalogueFile(source);
     if (!inspection.problem.isEmpty())
         throw CatalogueCopyError(Reason::NotACatalogue, restoreRefusal(source, inspection.problem));
     Handle from;
     int rc = from.open(source, SQLITE_OPEN_READONLY);
     if (rc == SQLITE_OK)
-        rc = copyPages(m_engine->db, from.engine.db);
+        rc = copyPages(file().db, from.engine.db);
     // The engine copies in one write transaction of its own: a failure leaves the catalogue as it was.
     if (rc != SQLITE_DONE)
         throw CatalogueCopyError(Reason::Failed,
-                                 restoreRefusal(source, noRoom(rc, m_engine->db) ? kNoRoom : m_engine->errorMessage()));
-    m_engine->statements.clear();
-    m_engine->forgetDataVersion();
-    ++m_engine->unseenChanges;
+                                 restoreRefusal(source, noRoom(rc, file().db) ? kNoRoom : file().errorMessage()));
+    file().statements.clear();
+    file().forgetDataVersion();
+    ++file().unseenChanges;
 }
 
 CatalogueFileInspection InspectCatalogueFile(const QString &path, const QStringList &countTables)

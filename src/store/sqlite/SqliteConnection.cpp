@@ -18,20 +18,6 @@
 #include <QHash>
 #include <QSet>
 
-QString DatabasePath(const QString &programFolder)
-{
-    return QDir(programFolder).filePath(QStringLiteral("lorvane.mdb"));
-}
-
-CatalogueConnection::CatalogueConnection() : m_engine(std::make_unique<StoreEngine>())
-{
-}
-
-CatalogueConnection::~CatalogueConnection()
-{
-    close();
-}
-
 namespace {
 
 QString refusal(const QString &path, const QString &why)
@@ -41,9 +27,8 @@ QString refusal(const QString &path, const QString &why)
 
 }  // namespace
 
-void CatalogueConnection::open(const QString &path, OpenMode mode)
+void CatalogueConnection::openFile(const QString &path, OpenMode mode)
 {
-    close();
     m_path = path;
     const QFileInfo info(path);
     const bool exists = info.exists();
@@ -79,17 +64,17 @@ void CatalogueConnection::open(const QString &path, OpenMode mode)
     // One thread uses the connection: the engine need not lock around every call.
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (exists ? 0 : SQLITE_OPEN_CREATE);
     try {
-        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_engine->db, flags, nullptr) != SQLITE_OK)
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &file().db, flags, nullptr) != SQLITE_OK)
             throw CatalogueOpenError(
                 exists ? CatalogueOpenError::Reason::Damaged : CatalogueOpenError::Reason::CannotCreate,
-                refusal(path, QString::fromUtf8(sqlite3_errmsg(m_engine->db))));
+                refusal(path, QString::fromUtf8(sqlite3_errmsg(file().db))));
         configure();
         if (exists) {
             // Until the file is known to be a catalogue nothing may be written to
             // it, not even the log another program left beside it.
-            sqlite3_db_config(m_engine->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            sqlite3_db_config(file().db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
             checkExistingCatalogue();
-            sqlite3_db_config(m_engine->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+            sqlite3_db_config(file().db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
             try {
                 bringSortKeysUpToDate();
             } catch (const CatalogueBusyError &) {
@@ -148,16 +133,7 @@ void CatalogueConnection::lockAgainstOtherPrograms()
 
 void CatalogueConnection::closeHandle()
 {
-    m_engine->statements.clear();
-    m_engine->forgetDataVersion();
-    if (m_engine->db && sqlite3_close(m_engine->db) != SQLITE_OK) {
-        // A recordset still holds a statement: the engine closes the file as
-        // soon as it lets go (and drops the collation with it).
-        sqlite3_close_v2(m_engine->db);
-    }
-    m_engine->db = nullptr;
-    m_engine->collation = nullptr;
-    m_engine->afterEngineCall();
+    m_engine->close();
     if (m_lockFd >= 0) {
         ::close(m_lockFd);
         m_lockFd = -1;
@@ -167,16 +143,16 @@ void CatalogueConnection::closeHandle()
 void CatalogueConnection::configure()
 {
     // A stray double-quoted "literal" must fail, not silently name a column.
-    sqlite3_db_config(m_engine->db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
-    sqlite3_db_config(m_engine->db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-    sqlite3_extended_result_codes(m_engine->db, 1);
-    m_engine->installBusyHandler();
+    sqlite3_db_config(file().db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(file().db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    sqlite3_extended_result_codes(file().db, 1);
+    file().installBusyHandler();
     // A transaction rolled back by the engine itself (a trigger's RAISE(ROLLBACK),
     // a refused commit) puts old values back: recordsets must not serve new ones.
     sqlite3_rollback_hook(
-        m_engine->db, [](void *engine) { ++static_cast<StoreEngine *>(engine)->unseenChanges; }, m_engine.get());
-    sqlite3_exec(m_engine->db, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
-    m_engine->collation = RegisterTextFunctions(m_engine->db);
+        file().db, [](void *engine) { ++static_cast<SqliteEngine *>(engine)->unseenChanges; }, &file());
+    sqlite3_exec(file().db, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
+    file().collation = RegisterTextFunctions(file().db);
 }
 
 void CatalogueConnection::checkExistingCatalogue()
@@ -185,15 +161,15 @@ void CatalogueConnection::checkExistingCatalogue()
         return CatalogueOpenError(CatalogueOpenError::Reason::Damaged,
                                   refusal(m_path, QStringLiteral("il file è danneggiato (%1)").arg(why)));
     };
-    if (sqlite3_db_readonly(m_engine->db, "main") == 1)
+    if (sqlite3_db_readonly(file().db, "main") == 1)
         throw CatalogueOpenError(CatalogueOpenError::Reason::ReadOnly,
                                  refusal(m_path, QStringLiteral("il file è in sola lettura")));
     QSet<QString> tables;
     try {
-        Statement check(*m_engine, QStringLiteral("PRAGMA quick_check"));
+        Statement check(file(), QStringLiteral("PRAGMA quick_check"));
         if (check.step() && check.text(0) != QLatin1String("ok"))
             throw damaged(check.text(0));
-        Statement list(*m_engine, QStringLiteral("SELECT lower(name) FROM sqlite_master WHERE type='table'"));
+        Statement list(file(), QStringLiteral("SELECT lower(name) FROM sqlite_master WHERE type='table'"));
         while (list.step())
             tables.insert(list.text(0));
     } catch (const CatalogueOpenError &) {
@@ -201,7 +177,7 @@ void CatalogueConnection::checkExistingCatalogue()
     } catch (const StoreError &e) {
         throw damaged(e.message());
     }
-    const QStringList missing = MissingCatalogueParts(*m_engine, tables);
+    const QStringList missing = MissingCatalogueParts(file(), tables);
     if (!missing.isEmpty())
         throw CatalogueOpenError(
             CatalogueOpenError::Reason::MissingTables,
@@ -209,7 +185,7 @@ void CatalogueConnection::checkExistingCatalogue()
                     QStringLiteral("il file non è un catalogo di Lorvane (mancano %1)").arg(missing.join(", "))));
 }
 
-QStringList MissingCatalogueParts(StoreEngine &engine, const QSet<QString> &tables)
+QStringList MissingCatalogueParts(SqliteEngine &engine, const QSet<QString> &tables)
 {
     QStringList missing;
     for (const SchemaTable &t : CatalogueSchema()) {
@@ -242,19 +218,19 @@ void CatalogueConnection::bringSortKeysUpToDate()
     QStringList statements;
     QSet<QString> tables;
     {
-        Statement list(*m_engine, QStringLiteral("SELECT lower(name) FROM sqlite_master WHERE type='table'"));
+        Statement list(file(), QStringLiteral("SELECT lower(name) FROM sqlite_master WHERE type='table'"));
         while (list.step())
             tables.insert(list.text(0));
     }
     {
         // An index on a NOCASE column (an earlier version's, or another tool's)
         // would be ordered one way by SQLite's programs and another by this one.
-        Statement indexes(*m_engine,
+        Statement indexes(file(),
                           QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND sql IS NOT NULL"));
         while (indexes.step()) {
             const QString name = indexes.text(0);
-            Statement info(*m_engine, QStringLiteral("SELECT count(*) FROM pragma_index_xinfo(?1) "
-                                                     "WHERE key=1 AND upper(coll)='NOCASE'"));
+            Statement info(file(), QStringLiteral("SELECT count(*) FROM pragma_index_xinfo(?1) "
+                                                  "WHERE key=1 AND upper(coll)='NOCASE'"));
             info.bind(1, name);
             if (info.step() && sqlite3_column_int(info.get(), 0) > 0)
                 statements
@@ -270,7 +246,7 @@ void CatalogueConnection::bringSortKeysUpToDate()
         }
         for (const QString &column : t.keyedColumns) {
             const QString key = SortKeyColumn(column);
-            Statement has(*m_engine,
+            Statement has(file(),
                           QStringLiteral("SELECT count(*) FROM pragma_table_info(?1) WHERE lower(name)=lower(?2)"));
             has.bind(1, t.name);
             has.bind(2, key);
@@ -283,7 +259,7 @@ void CatalogueConnection::bringSortKeysUpToDate()
             // collator's rules changed with a new ICU: both show as a key that
             // differs from the one made now. Only then is anything written.
             const QString stale = QStringLiteral("%1 IS NOT lorvane_sortkey(%2)").arg(key, column);
-            Statement any(*m_engine, QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE %2)").arg(t.name, stale));
+            Statement any(file(), QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE %2)").arg(t.name, stale));
             if (any.step() && sqlite3_column_int(any.get(), 0) != 0)
                 statements
                     << QStringLiteral("UPDATE %1 SET %2=lorvane_sortkey(%3) WHERE %4").arg(t.name, key, column, stale);
@@ -318,144 +294,7 @@ void CatalogueConnection::keepSortKeysAndIdsInStep()
     }
 }
 
-void CatalogueConnection::close()
+SqliteEngine &CatalogueConnection::file() const
 {
-    if (!m_engine->db && m_lockFd < 0)
-        return;
-    if (m_engine->db && m_inTransaction)
-        sqlite3_exec(m_engine->db, "ROLLBACK", nullptr, nullptr, nullptr);
-    m_inTransaction = false;
-    closeHandle();
-}
-
-bool CatalogueConnection::isOpen() const
-{
-    return m_engine->db != nullptr;
-}
-
-Statement &CatalogueConnection::cached(const QString &sql)
-{
-    if (!m_engine->db)
-        throw StoreError(QStringLiteral("catalogo non aperto"));
-    auto &cache = m_engine->statements;
-    auto it = cache.find(sql);
-    if (it == cache.end()) {
-        if (cache.size() > 200)
-            cache.clear();
-        it = cache.insert(sql, std::make_shared<Statement>(*m_engine, sql));
-    }
-    Statement &s = **it;
-    s.reset();
-    sqlite3_clear_bindings(s.get());
-    return s;
-}
-
-void CatalogueConnection::execute(const QString &sql, const QVariantList &params)
-{
-    // Any statement may change data in ways the change counter does not see
-    // (a savepoint rolled back, a schema change): recordsets re-read after it.
-    ++m_engine->unseenChanges;
-    Statement &s = cached(sql);
-    for (int i = 0; i < params.size(); ++i)
-        s.bind(i + 1, params.at(i));
-    while (s.step()) {
-    }
-    s.reset();
-}
-
-QVariant CatalogueConnection::queryValue(const QString &sql, const QVariantList &params)
-{
-    Statement &s = cached(sql);
-    for (int i = 0; i < params.size(); ++i)
-        s.bind(i + 1, params.at(i));
-    QVariant v;
-    if (s.step())
-        v = s.value(0);
-    s.reset();
-    return v;
-}
-
-int CatalogueConnection::busyTimeout() const
-{
-    return m_engine->busyTimeout;
-}
-
-void CatalogueConnection::setBusyTimeout(int milliseconds)
-{
-    m_engine->busyTimeout = milliseconds;
-}
-
-void CatalogueConnection::setBusyWaitObserver(BusyWaitObserver *observer)
-{
-    m_engine->busyObserver = observer;
-}
-
-int CatalogueConnection::changes() const
-{
-    return m_engine->db ? sqlite3_changes(m_engine->db) : 0;
-}
-
-void CatalogueConnection::BeginTrans()
-{
-    if (m_inTransaction)
-        throw StoreError(QStringLiteral("transazione già aperta"));
-    execute(QStringLiteral("BEGIN IMMEDIATE"));
-    m_inTransaction = true;
-}
-
-void CatalogueConnection::CommitTrans()
-{
-    if (!m_inTransaction)
-        throw StoreError(QStringLiteral("nessuna transazione aperta"));
-    try {
-        execute(QStringLiteral("COMMIT"));
-    } catch (const StoreError &) {
-        // A refused commit may have ended the transaction already (rolled back).
-        if (sqlite3_get_autocommit(m_engine->db))
-            m_inTransaction = false;
-        throw;
-    }
-    m_inTransaction = false;
-}
-
-namespace {
-QString savepointName(const QString &name)
-{
-    for (const QChar c : name)
-        if (!c.isLetterOrNumber() && c != QLatin1Char('_'))
-            throw StoreError(QStringLiteral("Nome non valido: %1").arg(name));
-    return name;
-}
-}  // namespace
-
-void CatalogueConnection::Savepoint(const QString &name)
-{
-    execute(QStringLiteral("SAVEPOINT ") + savepointName(name));
-}
-
-void CatalogueConnection::ReleaseSavepoint(const QString &name)
-{
-    execute(QStringLiteral("RELEASE ") + savepointName(name));
-}
-
-void CatalogueConnection::RollbackToSavepoint(const QString &name)
-{
-    ++m_engine->unseenChanges;
-    execute(QStringLiteral("ROLLBACK TO ") + savepointName(name));
-}
-
-qint64 CatalogueConnection::generation() const
-{
-    return m_engine->db ? qint64(sqlite3_total_changes64(m_engine->db)) + m_engine->unseenChanges : 0;
-}
-
-void CatalogueConnection::RollbackTrans()
-{
-    if (!m_inTransaction)
-        throw StoreError(QStringLiteral("nessuna transazione aperta"));
-    m_inTransaction = false;
-    ++m_engine->unseenChanges;
-    if (sqlite3_get_autocommit(m_engine->db))
-        return;  // the engine has rolled it back already
-    execute(QStringLiteral("ROLLBACK"));
+    return static_cast<SqliteEngine &>(*m_engine);
 }

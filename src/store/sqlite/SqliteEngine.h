@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/CatalogueConnection.h"
+#include "store/StoreEngine.h"
 
 #include <sqlite3.h>
 #include <QElapsedTimer>
@@ -13,22 +14,37 @@ class BusyWaitObserver;
 class Statement;
 class TextCollation;
 
-// The SQLite side of a CatalogueConnection: the engine's handle and what the
-// store keeps beside it. Seen by the store's own files only, and by tests that
-// play a second program or a disk that refuses a commit.
-class StoreEngine {
+// The embedded file: SQLite's handle and what the store keeps beside it.
+// Seen by the store's own files only, and by tests that play a second
+// program or a disk that refuses a commit.
+class SqliteEngine final : public StoreEngine {
 public:
+    SqliteEngine();
+    ~SqliteEngine() override;
+
     sqlite3 *db = nullptr;
-    qint64 unseenChanges = 0;                  // changes the engine's counter does not show
     const TextCollation *collation = nullptr;  // owned by the engine's connection
-    int busyTimeout = 5000;
     // Statements run again and again (look-ups, link writes) are prepared once.
-    QHash<QString, std::shared_ptr<Statement>> statements;
+    QHash<QString, std::shared_ptr<class SqliteCursor>> statements;
+
+    bool isOpen() const override { return db != nullptr; }
+    void close() override;
+    std::unique_ptr<EngineCursor> prepare(const QString &sql) override;
+    EngineCursor &cached(const QString &sql) override;
+    int changes() const override;
+    qint64 totalChanges() const override;
+    qint64 lastInsertId() override;
+    qint64 reserveId(const QString &table, const QString &idColumn) override;
+    EngineTableInfo tableInfo(const QString &table) override;
+    QString rowKeyColumn() const override { return QStringLiteral("rowid"); }
+    QString beginStatement() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
+    bool outsideTransaction() const override;
+    QString createTableStatement(const SchemaTable &t, bool temporary) const override;
 
     // Commits made by other connections (another program) since the last call
     // are counted as unseen changes, so that what recordsets read ahead is
     // read again. The engine's data version moves only for those commits.
-    void noticeOtherCommits();
+    void noticeOtherCommits() override;
     void forgetDataVersion()
     {
         m_dataVersionStmt.reset();
@@ -41,7 +57,6 @@ public:
     // Another program holding the file is waited for by the store's own handler
     // rather than the engine's plain timeout, so that the wait can be shown:
     // the same total time, in short sleeps with the observer told between them.
-    BusyWaitObserver *busyObserver = nullptr;
     void installBusyHandler();
     // After every engine call that may have waited: a wait that began is over.
     void afterEngineCall()
@@ -70,9 +85,7 @@ private:
 // The catalogue's tables and columns the file lacks ("Libri", "Libri.Titolo"),
 // given the lower-case names of the tables it holds. Tables a later version
 // added are not counted: opening adds them.
-QStringList MissingCatalogueParts(StoreEngine &engine, const QSet<QString> &tables);
+QStringList MissingCatalogueParts(SqliteEngine &engine, const QSet<QString> &tables);
 
-inline sqlite3 *SqliteHandle(const CatalogueConnection &connection)
-{
-    return connection.engine().db;
-}
+// The SQLite handle of a connection to a catalogue file.
+sqlite3 *SqliteHandle(const CatalogueConnection &connection);

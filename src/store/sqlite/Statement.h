@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/StoreEngine.h"
 #include "store/StoreError.h"
 #include "store/sqlite/SqliteEngine.h"
 
@@ -21,7 +22,7 @@
 class Statement {
 public:
     Statement() = default;
-    Statement(StoreEngine &engine, const QString &sql) { prepare(engine, sql); }
+    Statement(SqliteEngine &engine, const QString &sql) { prepare(engine, sql); }
     ~Statement() { sqlite3_finalize(m_stmt); }
     Statement(const Statement &) = delete;
     Statement &operator=(const Statement &) = delete;
@@ -37,7 +38,7 @@ public:
         return *this;
     }
 
-    void prepare(StoreEngine &engine, const QString &sql)
+    void prepare(SqliteEngine &engine, const QString &sql)
     {
         sqlite3_finalize(m_stmt);
         m_stmt = nullptr;
@@ -123,6 +124,42 @@ public:
     sqlite3_stmt *get() const { return m_stmt; }
 
 private:
-    StoreEngine *m_engine = nullptr;
+    SqliteEngine *m_engine = nullptr;
     sqlite3_stmt *m_stmt = nullptr;
+};
+
+// A Statement as the engine-neutral store sees it.
+class SqliteCursor final : public EngineCursor {
+public:
+    SqliteCursor(SqliteEngine &engine, const QString &sql) : m_statement(engine, sql) {}
+
+    void bind(int index, const QVariant &value) override { m_statement.bind(index, value); }
+    bool step() override { return m_statement.step(); }
+    void reset() override { m_statement.reset(); }
+    void clearBindings() override { sqlite3_clear_bindings(m_statement.get()); }
+    int columnCount() const override { return m_statement.columnCount(); }
+    QString columnName(int column) const override
+    {
+        return QString::fromUtf8(sqlite3_column_name(m_statement.get(), column));
+    }
+    QString originTable(int column) const override
+    {
+        const char *t = sqlite3_column_table_name(m_statement.get(), column);
+        return t ? QString::fromUtf8(t) : QString();
+    }
+    QString originColumn(int column) const override
+    {
+        const char *c = sqlite3_column_origin_name(m_statement.get(), column);
+        return c ? QString::fromUtf8(c) : QString();
+    }
+    bool isNull(int column) const override { return sqlite3_column_type(m_statement.get(), column) == SQLITE_NULL; }
+    qint64 integer(int column) const override { return sqlite3_column_int64(m_statement.get(), column); }
+    QString text(int column) const override { return m_statement.text(column); }
+    QVariant value(int column) const override { return m_statement.value(column); }
+    void appendRow(PackedRows &rows) const override;
+
+    Statement &statement() { return m_statement; }
+
+private:
+    Statement m_statement;
 };

@@ -1,4 +1,4 @@
-#include "store/sqlite/PackedRows.h"
+#include "store/PackedRows.h"
 
 #include <QString>
 
@@ -76,44 +76,31 @@ char *PackedRows::reserve(std::size_t bytes)
     return p;
 }
 
-void PackedRows::append(sqlite3_stmt *st)
+void PackedRows::append(const Cell *cells)
 {
-    m_type.resize(m_columns);
-    m_value.resize(m_columns);
-    m_text.resize(m_columns);
-    m_length.resize(m_columns);
     const std::size_t header = std::size_t(m_columns) * sizeof(quint32);
     std::size_t size = header;
     for (int i = 0; i < m_columns; ++i) {
-        // One look-up of the cell, then the value's own accessors: each
-        // sqlite3_column_* call would look the cell up again.
-        sqlite3_value *value = m_value[i] = sqlite3_column_value(st, i);
-        const int type = m_type[i] = sqlite3_value_type(value);
-        m_text[i] = nullptr;
-        m_length[i] = 0;
-        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
-            m_length[i] = 8;
-        } else if (type != SQLITE_NULL) {
-            m_text[i] = reinterpret_cast<const char *>(sqlite3_value_text(value));
-            m_length[i] = sqlite3_value_bytes(value);
-        }
-        size += 1 + std::size_t(m_length[i]);
+        const Type type = cells[i].type;
+        size += 1 + (type == Integer || type == Real ? 8 : type == Null ? 0 : std::size_t(cells[i].length));
     }
     char *row = reserve(size);
     char *cell = row + header;
     for (int i = 0; i < m_columns; ++i) {
-        const int type = m_type[i];
-        *cell = char(type);
-        if (type == SQLITE_INTEGER) {
-            const sqlite3_int64 v = sqlite3_value_int64(m_value[i]);
-            std::memcpy(cell + 1, &v, 8);
-        } else if (type == SQLITE_FLOAT) {
-            const double v = sqlite3_value_double(m_value[i]);
-            std::memcpy(cell + 1, &v, 8);
-        } else if (m_length[i] > 0) {
-            std::memcpy(cell + 1, m_text[i], std::size_t(m_length[i]));
+        const Cell &c = cells[i];
+        *cell = char(c.type);
+        std::size_t length = 0;
+        if (c.type == Integer) {
+            std::memcpy(cell + 1, &c.integer, 8);
+            length = 8;
+        } else if (c.type == Real) {
+            std::memcpy(cell + 1, &c.real, 8);
+            length = 8;
+        } else if (c.type == Text && c.length > 0) {
+            std::memcpy(cell + 1, c.text, std::size_t(c.length));
+            length = std::size_t(c.length);
         }
-        cell += 1 + m_length[i];
+        cell += 1 + length;
         const quint32 end = quint32(cell - row);
         std::memcpy(row + std::size_t(i) * sizeof(quint32), &end, sizeof end);
     }
@@ -125,13 +112,13 @@ bool PackedRows::text(int row, int col, QString &out) const
     const char *r = m_rows[std::size_t(row)];
     const quint32 start = col == 0 ? quint32(std::size_t(m_columns) * sizeof(quint32)) : endOf(r, col - 1);
     const char *p = r + start;
-    if (*p == SQLITE_INTEGER) {
+    if (*p == Integer) {
         qint64 v;
         std::memcpy(&v, p + 1, 8);
         out = QString::number(v);
         return true;
     }
-    if (*p == SQLITE_FLOAT || *p == SQLITE_NULL)
+    if (*p == Real || *p == Null)
         return false;
     out = QString::fromUtf8(p + 1, int(endOf(r, col) - start) - 1);
     return true;
@@ -144,17 +131,17 @@ QVariant PackedRows::value(int row, int col) const
     const char *p = r + start;
     const int length = int(endOf(r, col) - start) - 1;
     switch (*p) {
-    case SQLITE_INTEGER: {
+    case Integer: {
         qint64 v;
         std::memcpy(&v, p + 1, 8);
         return QVariant(qlonglong(v));
     }
-    case SQLITE_FLOAT: {
+    case Real: {
         double v;
         std::memcpy(&v, p + 1, 8);
         return QVariant(v);
     }
-    case SQLITE_NULL:
+    case Null:
         return {};
     default:
         return QVariant(QString::fromUtf8(p + 1, length));

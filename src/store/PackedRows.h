@@ -1,6 +1,5 @@
 #pragma once
 
-#include <sqlite3.h>
 #include <QVariant>
 
 #include <cstddef>
@@ -25,8 +24,18 @@ public:
     int columns() const { return m_columns; }
     int rowCount() const { return int(m_rows.size()); }
 
-    // Adds the statement's current row.
-    void append(sqlite3_stmt *st);
+    // One cell of a row being added: its type, and its number or its UTF-8
+    // text (not owned; copied by append).
+    enum Type : char { Integer = 1, Real = 2, Text = 3, Null = 5 };
+    struct Cell {
+        Type type = Null;
+        qint64 integer = 0;
+        double real = 0;
+        const char *text = nullptr;
+        int length = 0;
+    };
+    // Adds a row of columns() cells.
+    void append(const Cell *cells);
     QVariant value(int row, int col) const;
     // The cell's text straight from its bytes, when it was stored as text or
     // as an integer (in decimal, as QVariant gives it); false for a real
@@ -43,10 +52,4 @@ private:
     std::size_t m_used = 0;            // of the last block
     std::size_t m_capacity = 0;        // of the last block
     std::vector<const char *> m_rows;
-    // Per column of the row being appended: its type, text and length, looked up once
-    // (the type reported after a conversion to text is not the stored one).
-    std::vector<int> m_type;
-    std::vector<sqlite3_value *> m_value;
-    std::vector<const char *> m_text;
-    std::vector<int> m_length;
 };

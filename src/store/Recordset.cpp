@@ -1,12 +1,11 @@
 #include "store/Recordset.h"
 
 #include "store/CatalogueConnection.h"
+#include "store/PackedRows.h"
 #include "store/Query.h"
 #include "store/Schema.h"
+#include "store/StoreEngine.h"
 #include "store/StoreError.h"
-#include "store/sqlite/PackedRows.h"
-#include "store/sqlite/SqliteEngine.h"
-#include "store/sqlite/Statement.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -45,20 +44,6 @@ const QRegularExpression &statementWithoutRows()
     return re;
 }
 
-QVariant parseDefault(const QVariant &dflt)
-{
-    if (dflt.isNull())
-        return {};
-    const QString s = dflt.toString().trimmed();
-    if (s.size() >= 2 && s.startsWith(QLatin1Char('\'')) && s.endsWith(QLatin1Char('\'')))
-        return s.mid(1, s.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
-    bool ok = false;
-    const qlonglong n = s.toLongLong(&ok);
-    if (ok)
-        return n;
-    return {};
-}
-
 [[noreturn]] void noCurrentRow()
 {
     throw StoreError(QStringLiteral("BOF o EOF: nessun record corrente"));
@@ -69,14 +54,15 @@ QVariant parseDefault(const QVariant &dflt)
 struct Recordset::Impl {
     CatalogueConnection &connection;
     StoreEngine &engine;
-    sqlite3 *db;
     Mode mode = Mode::Empty;
     bool open = true;
 
-    QString table;     // updatable recordsets
-    QString idColumn;  // INTEGER PRIMARY KEY of the table, if any
+    QString table;      // updatable recordsets
+    QString idColumn;   // autonumber id of the table, if any
+    QString keyColumn;  // the id, or the engine's own row key
     QString keysSql;
-    Statement rowStmt;
+    QString rowSql;
+    std::unique_ptr<EngineCursor> rowStmt;
     std::vector<qint64> keys;
 
     // Values read in the same pass as the keys. They serve reads while the
@@ -118,21 +104,21 @@ struct Recordset::Impl {
     std::vector<QVariant> edit;
     std::vector<bool> dirty;
 
-    Impl(CatalogueConnection &c) : connection(c), engine(c.engine()), db(c.engine().db) {}
+    Impl(CatalogueConnection &c) : connection(c), engine(c.engine()) {}
 
     int size() const { return mode == Mode::Keyset ? int(keys.size()) : rows.rowCount(); }
 
-    void readColumns(const Statement &s)
+    // The result's columns, from a statement that ran (an engine may know
+    // them only then); columns beyond count are the store's own.
+    void readColumns(const EngineCursor &s, int count)
     {
         names.clear();
         originTables.clear();
         originColumns.clear();
-        for (int i = 0; i < s.columnCount(); ++i) {
-            names << QString::fromUtf8(sqlite3_column_name(s.get(), i));
-            const char *t = sqlite3_column_table_name(s.get(), i);
-            const char *c = sqlite3_column_origin_name(s.get(), i);
-            originTables << (t ? QString::fromUtf8(t) : QString());
-            originColumns << (c ? QString::fromUtf8(c) : QString());
+        for (int i = 0; i < count; ++i) {
+            names << s.columnName(i);
+            originTables << s.originTable(i);
+            originColumns << s.originColumn(i);
         }
     }
 
@@ -142,16 +128,21 @@ struct Recordset::Impl {
         ahead.clear();
         convertedRow = -1;
         engine.noticeOtherCommits();  // commits before this read must not spoil it
-        Statement s(engine, keysSql);
+        const std::unique_ptr<EngineCursor> s = engine.prepare(keysSql);
         // The key is the last column, so that "ORDER BY 1" still means the first column asked for.
-        const int n = s.columnCount() - 1;
+        const int n = s->columnCount() - 1;
         ahead.values = PackedRows(n);
-        sqlite3_stmt *st = s.get();
-        while (s.step()) {
-            keys.push_back(sqlite3_column_int64(st, n));
+        bool first = true;
+        while (s->step()) {
+            if (first && names.isEmpty())
+                readColumns(*s, n);
+            first = false;
+            keys.push_back(s->integer(n));
             ahead.rowOfKey.push_back(int(ahead.rowOfKey.size()));
-            ahead.values.append(st);
+            s->appendRow(ahead.values);
         }
+        if (names.isEmpty())
+            readColumns(*s, n);
         ahead.generation = connection.generation();
         pos = keys.empty() ? -1 : 0;
         invalidate();
@@ -214,10 +205,10 @@ struct Recordset::Impl {
     void ownWrite(Write write)
     {
         const bool wasCurrent = ahead.generation == connection.generation();
-        const qint64 before = sqlite3_total_changes64(db);
+        const qint64 before = engine.totalChanges();
         write();
-        const qint64 changed = sqlite3_total_changes64(db) - before;
-        if (sqlite3_changes(db) != 1)
+        const qint64 changed = engine.totalChanges() - before;
+        if (engine.changes() != 1)
             throw StoreError(QStringLiteral("Il record è stato eliminato o modificato da un altro utente"));
         if (wasCurrent && changed == 1)
             ahead.generation = connection.generation();
@@ -227,11 +218,20 @@ struct Recordset::Impl {
     {
         rows = PackedRows();
         snapshotRow = -1;
-        Statement s(engine, snapshotSql);
-        readColumns(s);
-        rows = PackedRows(s.columnCount());
-        while (s.step())
-            rows.append(s.get());
+        const std::unique_ptr<EngineCursor> s = engine.prepare(snapshotSql);
+        bool first = true;
+        while (s->step()) {
+            if (first)
+                readColumns(*s, s->columnCount());
+            if (first)
+                rows = PackedRows(s->columnCount());
+            first = false;
+            s->appendRow(rows);
+        }
+        if (first) {
+            readColumns(*s, s->columnCount());
+            rows = PackedRows(s->columnCount());
+        }
         pos = rows.rowCount() == 0 ? -1 : 0;
         invalidate();
     }
@@ -274,14 +274,17 @@ struct Recordset::Impl {
         }
         if (!cached) {
             convertedRow = -1;
-            Statement &s = const_cast<Statement &>(rowStmt);
+            auto &self = const_cast<Impl &>(*this);
+            if (!self.rowStmt)
+                self.rowStmt = engine.prepare(rowSql);
+            EngineCursor &s = *self.rowStmt;
             s.reset();
-            sqlite3_bind_int64(s.get(), 1, keys[pos]);
+            s.bind(1, QVariant(qlonglong(keys[pos])));
             if (!s.step()) {
                 s.reset();
                 throw StoreError(QStringLiteral("Il record è stato eliminato"));
             }
-            const int n = s.columnCount();
+            const int n = int(names.size());
             cache.resize(n);
             for (int i = 0; i < n; ++i)
                 cache[i] = s.value(i);
@@ -326,41 +329,7 @@ struct Recordset::Impl {
             throw StoreError(QStringLiteral("Il recordset non è aggiornabile"));
     }
 
-    qint64 predictedId() const
-    {
-        qint64 next = 1;
-        {
-            Statement s(engine, QStringLiteral("SELECT max(rowid) FROM %1").arg(table));
-            if (s.step())
-                next = std::max<qint64>(next, sqlite3_column_int64(s.get(), 0) + 1);
-        }
-        Statement seq(engine, QStringLiteral("SELECT name FROM sqlite_master WHERE name='sqlite_sequence'"));
-        if (seq.step()) {
-            Statement s(engine, QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name=?1 COLLATE NOCASE"));
-            s.bind(1, table);
-            if (s.step())
-                next = std::max<qint64>(next, sqlite3_column_int64(s.get(), 0) + 1);
-        }
-        return next;
-    }
-
-    // The id shown for a row being added is taken at once, so that no other
-    // insert meanwhile (another recordset, a statement) can be given it.
-    qint64 reserveId() const
-    {
-        const qint64 id = predictedId();
-        if (id > MaxRecordId)
-            throw StoreError(IdLimitMessage(table));
-        Statement seq(engine, QStringLiteral("SELECT name FROM sqlite_master WHERE name='sqlite_sequence'"));
-        if (seq.step()) {
-            connection.execute(QStringLiteral("UPDATE sqlite_sequence SET seq=?1 WHERE name=?2 COLLATE NOCASE"),
-                               {id, table});
-            if (connection.changes() == 0)
-                connection.execute(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?2, ?1)"),
-                                   {id, table});
-        }
-        return id;
-    }
+    qint64 reserveId() const { return engine.reserveId(table, idColumn); }
 
     // Columns of the result that are columns of the table, so can be written.
     bool writable(int i) const { return !originColumns[i].isEmpty(); }
@@ -384,7 +353,7 @@ struct Recordset::Impl {
                       ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
                       : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(','), marks.join(','));
             ownWrite([&] { connection.execute(sql, values); });
-            keys.push_back(sqlite3_last_insert_rowid(db));
+            keys.push_back(idField >= 0 ? edit[idField].toLongLong() : engine.lastInsertId());
             ahead.rowOfKey.push_back(-1);
             pos = int(keys.size()) - 1;
         } else {
@@ -399,9 +368,10 @@ struct Recordset::Impl {
             if (!sets.isEmpty()) {
                 values << QVariant(qlonglong(keys[pos]));
                 ownWrite([&] {
-                    connection.execute(QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?%3")
+                    connection.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %4=?%3")
                                            .arg(table, sets.join(','))
-                                           .arg(values.size()),
+                                           .arg(values.size())
+                                           .arg(keyColumn),
                                        values);
                 });
                 if (pos < int(ahead.rowOfKey.size()))
@@ -437,30 +407,23 @@ Recordset::Recordset(CatalogueConnection &connection, const QString &sql) : d(st
     const QString cols = m.hasMatch() ? m.captured(1).trimmed() : QString();
     const bool simple = m.hasMatch() && !cols.contains(QLatin1Char('('))
                         && !cols.startsWith(QLatin1String("DISTINCT"), Qt::CaseInsensitive);
-    if (simple) {
+    const EngineTableInfo info = simple ? d->engine.tableInfo(m.captured(2)) : EngineTableInfo();
+    const QString keyColumn = info.idColumn.isEmpty() ? d->engine.rowKeyColumn() : info.idColumn;
+    if (simple && !keyColumn.isEmpty()) {
         d->mode = Mode::Keyset;
         d->table = m.captured(2);
+        d->idColumn = info.idColumn;
+        d->keyColumn = keyColumn;
         const QString rest = m.captured(3);
-        d->keysSql = QStringLiteral("SELECT %3, %1.rowid FROM %1 %2").arg(d->table, rest, cols);
-        d->rowStmt.prepare(d->engine, QStringLiteral("SELECT %1 FROM %2 WHERE %2.rowid=?1").arg(cols, d->table));
-        d->readColumns(d->rowStmt);
-
-        QHash<QString, QVariant> defaults;
-        Statement info(d->engine, QStringLiteral("PRAGMA table_info(%1)").arg(d->table));
-        while (info.step()) {
-            const QString name = info.text(1).toLower();
-            defaults.insert(name, parseDefault(info.value(4)));
-            if (sqlite3_column_int(info.get(), 5) == 1
-                && info.text(2).compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
-                d->idColumn = info.text(1);
-        }
+        d->keysSql = QStringLiteral("SELECT %3, %1.%4 FROM %1 %2").arg(d->table, rest, cols, keyColumn);
+        d->rowSql = QStringLiteral("SELECT %1 FROM %2 WHERE %2.%3=?1").arg(cols, d->table, keyColumn);
+        d->loadKeys();
         d->defaults.resize(d->names.size());
         for (int i = 0; i < d->names.size(); ++i) {
-            d->defaults[i] = defaults.value(d->originColumns[i].toLower());
+            d->defaults[i] = info.defaults.value(d->originColumns[i].toLower());
             if (!d->idColumn.isEmpty() && d->originColumns[i].compare(d->idColumn, Qt::CaseInsensitive) == 0)
                 d->idField = i;
         }
-        d->loadKeys();
     } else {
         d->mode = Mode::Snapshot;
         d->snapshotSql = s;
@@ -614,7 +577,7 @@ void Recordset::Close()
     d->rows = PackedRows();
     d->pos = -1;
     d->open = false;
-    d->rowStmt = Statement();
+    d->rowStmt.reset();
 }
 
 void Recordset::AddNew()
@@ -652,7 +615,7 @@ void Recordset::Delete()
         noCurrentRow();
     d->editing = false;
     d->ownWrite([&] {
-        d->connection.execute(QStringLiteral("DELETE FROM %1 WHERE rowid=?1").arg(d->table),
+        d->connection.execute(QStringLiteral("DELETE FROM %1 WHERE %2=?1").arg(d->table, d->keyColumn),
                               {QVariant(qlonglong(d->keys[d->pos]))});
     });
     d->keys.erase(d->keys.begin() + d->pos);

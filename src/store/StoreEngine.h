@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+class PackedRows;
+struct SchemaTable;
+
+// One statement of an engine, stepped forward row by row. Values are bound
+// to ?1, ?2 ... whatever the engine's own marks. Internal to the store.
+class EngineCursor {
+public:
+    virtual ~EngineCursor() = default;
+
+    // index from 1; an invalid or null QVariant binds Null.
+    virtual void bind(int index, const QVariant &value) = 0;
+    // True while a row is available.
+    virtual bool step() = 0;
+    // Back before the first row, keeping the bindings.
+    virtual void reset() = 0;
+    virtual void clearBindings() = 0;
+
+    virtual int columnCount() const = 0;
+    virtual QString columnName(int column) const = 0;
+    // The table and column a result column reads, empty for an expression.
+    virtual QString originTable(int column) const = 0;
+    virtual QString originColumn(int column) const = 0;
+
+    virtual bool isNull(int column) const = 0;
+    virtual qint64 integer(int column) const = 0;
+    virtual QString text(int column) const = 0;
+    // Integers as qlonglong, reals as double, text as QString, Null as an invalid QVariant.
+    virtual QVariant value(int column) const = 0;
+    // Adds the current row to rows, as compactly as the engine allows.
+    virtual void appendRow(PackedRows &rows) const = 0;
+};
+
+// What a table says of itself: its autonumber id and the defaults of its columns.
+struct EngineTableInfo {
+    QString idColumn;                   // empty when the table has none
+    QHash<QString, QVariant> defaults;  // lower-case column name -> default value
+};
+
+// The engine behind a CatalogueConnection: the embedded file or a server.
+// The connection speaks to it only through these calls; each engine's own
+// files know the rest.
+class StoreEngine {
+public:
+    virtual ~StoreEngine() = default;
+
+    virtual bool isOpen() const = 0;
+    virtual void close() = 0;
+
+    virtual std::unique_ptr<EngineCursor> prepare(const QString &sql) = 0;
+    // A statement kept for the life of the connection (it is run again and
+    // again), reset and with its bindings cleared.
+    virtual EngineCursor &cached(const QString &sql) = 0;
+
+    // Rows changed by the last statement, and by every statement so far.
+    virtual int changes() const = 0;
+    virtual qint64 totalChanges() const = 0;
+    // The autonumber id given to the last row added.
+    virtual qint64 lastInsertId() = 0;
+    // An id of table's autonumber taken for a row about to be added, never
+    // given to another row.
+    virtual qint64 reserveId(const QString &table, const QString &idColumn) = 0;
+    virtual EngineTableInfo tableInfo(const QString &table) = 0;
+    // The column that keys a row of a table without an autonumber id, empty
+    // when the engine has none (such a table is then read, not updated).
+    virtual QString rowKeyColumn() const = 0;
+
+    // How the connection begins a transaction that can write at once.
+    virtual QString beginStatement() const = 0;
+    // Whether the engine is outside any transaction (it may have ended one
+    // itself, after a refused commit).
+    virtual bool outsideTransaction() const = 0;
+
+    // Commits by other connections since the last call are counted as unseen
+    // changes, so that what recordsets read ahead is read again.
+    virtual void noticeOtherCommits() {}
+
+    // The text of CREATE TABLE for one of the catalogue's tables.
+    virtual QString createTableStatement(const SchemaTable &t, bool temporary) const = 0;
+
+    // Changes the engine's counter does not show (a rollback, a schema change).
+    qint64 unseenChanges = 0;
+    int busyTimeout = 5000;
+    class BusyWaitObserver *busyObserver = nullptr;
+};

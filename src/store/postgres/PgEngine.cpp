@@ -1,0 +1,448 @@
+#include "store/postgres/PgEngine.h"
+
+#include "store/PackedRows.h"
+#include "store/Schema.h"
+#include "store/StoreError.h"
+#include "store/postgres/PgCursor.h"
+
+#include <cstdlib>
+
+namespace {
+
+// Type oids of the server's built-in types (pg_type.h): fixed since long ago.
+constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700, kFloat8 = 701,
+              kNumeric = 1700;
+
+bool isInteger(Oid type)
+{
+    return type == kInt8 || type == kInt2 || type == kInt4 || type == kOid;
+}
+
+bool isReal(Oid type)
+{
+    return type == kFloat4 || type == kFloat8 || type == kNumeric;
+}
+
+QString serverMessage(const PGresult *result, PGconn *conn)
+{
+    const char *primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    QString message = QString::fromUtf8(primary ? primary : PQerrorMessage(conn)).trimmed();
+    return message.isEmpty() ? QStringLiteral("il server non risponde") : message;
+}
+
+}  // namespace
+
+QByteArray PgStatementText(const QString &sql)
+{
+    const QByteArray in = sql.toUtf8();
+    QByteArray out;
+    out.reserve(in.size() + 8);
+    int nextBare = 1;
+    for (qsizetype i = 0; i < in.size(); ++i) {
+        const char c = in[i];
+        if (c == '\'' || c == '"') {
+            // Quoted text or name, with its doubled quotes: copied as it is.
+            const qsizetype end = in.indexOf(c, i + 1);
+            const qsizetype stop = end < 0 ? in.size() - 1 : end;
+            out += in.mid(i, stop - i + 1);
+            i = stop;
+            continue;
+        }
+        if (c == '?') {
+            qsizetype j = i + 1;
+            while (j < in.size() && in[j] >= '0' && in[j] <= '9')
+                ++j;
+            out += '$';
+            out += j > i + 1 ? in.mid(i + 1, j - i - 1) : QByteArray::number(nextBare++);
+            i = j - 1;
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+PgEngine::PgEngine() = default;
+
+PgEngine::~PgEngine()
+{
+    close();
+}
+
+void PgEngine::close()
+{
+    m_statements.clear();
+    if (conn)
+        PQfinish(conn);
+    conn = nullptr;
+}
+
+void PgEngine::refuse(PGresult *result)
+{
+    const QString message = serverMessage(result, conn);
+    const char *state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    const QByteArray code(state ? state : "");
+    PQclear(result);
+    ++unseenChanges;
+    if (code == "40001" || code == "40P01" || code == "55P03")
+        throw CatalogueBusyError(message);
+    if (code.startsWith("08") || PQstatus(conn) != CONNECTION_OK)
+        throw StoreError(QStringLiteral("Il server del catalogo non risponde (%1)").arg(message));
+    throw StoreError(message);
+}
+
+PGresult *PgEngine::run(const QByteArray &sql, const std::vector<QByteArray> &params, const std::vector<bool> &nulls,
+                        const QByteArray &preparedName)
+{
+    if (!conn)
+        throw StoreError(QStringLiteral("catalogo non aperto"));
+    std::vector<const char *> values(params.size());
+    std::vector<int> lengths(params.size());
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        values[i] = nulls[i] ? nullptr : params[i].constData();
+        lengths[i] = int(params[i].size());
+    }
+    PGresult *result = nullptr;
+    if (preparedName.isEmpty()) {
+        result = PQexecParams(conn, sql.constData(), int(params.size()), nullptr, values.data(), lengths.data(),
+                              nullptr, 0);
+    } else {
+        result = PQexecPrepared(conn, preparedName.constData(), int(params.size()), values.data(), lengths.data(),
+                                nullptr, 0);
+    }
+    ++roundTrips;
+    const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        refuse(result);
+    noteCommand(result);
+    return result;
+}
+
+void PgEngine::noteCommand(PGresult *result)
+{
+    // Only a write counts as changing rows, as in the file's engine.
+    const QByteArray status(PQcmdStatus(result));
+    if (status.startsWith("INSERT") || status.startsWith("UPDATE") || status.startsWith("DELETE")) {
+        m_changes = std::atoi(PQcmdTuples(result));
+        m_totalChanges += m_changes;
+    }
+}
+
+void PgEngine::command(const QString &sql)
+{
+    PQclear(run(sql.toUtf8(), {}, {}));
+}
+
+std::unique_ptr<EngineCursor> PgEngine::prepare(const QString &sql)
+{
+    return std::make_unique<PgCursor>(*this, sql, false);
+}
+
+EngineCursor &PgEngine::cached(const QString &sql)
+{
+    if (!conn)
+        throw StoreError(QStringLiteral("catalogo non aperto"));
+    auto it = m_statements.find(sql);
+    if (it == m_statements.end()) {
+        if (m_statements.size() > 200) {
+            m_statements.clear();
+            command(QStringLiteral("DEALLOCATE ALL"));
+        }
+        it = m_statements.insert(sql, std::make_shared<PgCursor>(*this, sql, true));
+    }
+    PgCursor &s = **it;
+    s.reset();
+    s.clearBindings();
+    return s;
+}
+
+qint64 PgEngine::lastInsertId()
+{
+    PGresult *r = run("SELECT lastval()", {}, {});
+    const qint64 id = PQntuples(r) ? std::atoll(PQgetvalue(r, 0, 0)) : 0;
+    PQclear(r);
+    return id;
+}
+
+qint64 PgEngine::reserveId(const QString &table, const QString &idColumn)
+{
+    // A sequence gives each workstation its own ids: taken now, never given again.
+    PGresult *r = run(QStringLiteral("SELECT nextval(pg_get_serial_sequence('lorvane.%1', '%2'))")
+                          .arg(table.toLower(), idColumn.toLower())
+                          .toUtf8(),
+                      {}, {});
+    const qint64 id = std::atoll(PQgetvalue(r, 0, 0));
+    PQclear(r);
+    if (id > MaxRecordId)
+        throw StoreError(IdLimitMessage(table));
+    return id;
+}
+
+EngineTableInfo PgEngine::tableInfo(const QString &table)
+{
+    return m_tables.value(table.toLower());
+}
+
+void PgEngine::noticeOtherCommits()
+{
+    if (!conn || !PQconsumeInput(conn))
+        return;
+    bool others = false;
+    while (PGnotify *notice = PQnotifies(conn)) {
+        others = others || notice->be_pid != PQbackendPID(conn);
+        PQfreemem(notice);
+    }
+    if (others)
+        ++unseenChanges;
+}
+
+bool PgEngine::outsideTransaction() const
+{
+    return !conn || PQtransactionStatus(conn) == PQTRANS_IDLE;
+}
+
+QString PgEngine::createTableStatement(const SchemaTable &t, bool temporary) const
+{
+    QStringList cols;
+    if (!t.idColumn.isEmpty())
+        cols << t.idColumn + QStringLiteral(" integer GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY");
+    else if (temporary)
+        cols << QStringLiteral("rowid integer GENERATED ALWAYS AS IDENTITY");  // rows read back in the order written
+    for (int i = 0; i < t.integerColumns.size(); ++i)
+        cols << QStringLiteral("%1 integer DEFAULT %2").arg(t.integerColumns[i]).arg(t.integerDefaults[i]);
+    for (const QString &c : t.textColumns)
+        cols << c + QStringLiteral(" text NOT NULL DEFAULT '' COLLATE lorvane.it_ci");
+    // The key of a text looked up or sorted by name is the text itself under
+    // the Italian collation: the server keeps it, and its index serves both.
+    for (const QString &c : t.keyedColumns)
+        cols
+            << QStringLiteral("%1 text COLLATE lorvane.it_ci GENERATED ALWAYS AS (%2) STORED").arg(SortKeyColumn(c), c);
+    if (temporary)
+        return QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 (%2)").arg(t.name, cols.join(QStringLiteral(", ")));
+    return QStringLiteral("CREATE TABLE lorvane.%1 (%2)").arg(t.name, cols.join(QStringLiteral(", ")));
+}
+
+void PgEngine::readCatalogueLayout()
+{
+    for (const SchemaTable &t : CatalogueSchema()) {
+        m_spelling.insert(t.name.toLower(), t.name);
+        QStringList columns = t.integerColumns + t.textColumns;
+        if (!t.idColumn.isEmpty())
+            columns << t.idColumn;
+        for (const QString &c : t.keyedColumns)
+            columns << SortKeyColumn(c);
+        for (const QString &c : columns)
+            m_spelling.insert(c.toLower(), c);
+    }
+    m_tableNames.clear();
+    m_columnNames.clear();
+    m_tables.clear();
+    PGresult *r = run(
+        "SELECT c.oid, c.relname, a.attnum, a.attname, pg_get_expr(d.adbin, d.adrelid), a.attidentity "
+        "FROM pg_class c JOIN pg_attribute a ON a.attrelid = c.oid "
+        "LEFT JOIN pg_attrdef d ON d.adrelid = c.oid AND d.adnum = a.attnum "
+        "WHERE c.relnamespace = 'lorvane'::regnamespace AND c.relkind = 'r' "
+        "AND a.attnum > 0 AND NOT a.attisdropped",
+        {}, {});
+    for (int i = 0; i < PQntuples(r); ++i) {
+        const unsigned oid = unsigned(std::strtoul(PQgetvalue(r, i, 0), nullptr, 10));
+        const QString table = spelling(QString::fromUtf8(PQgetvalue(r, i, 1)));
+        const int attnum = std::atoi(PQgetvalue(r, i, 2));
+        const QString column = spelling(QString::fromUtf8(PQgetvalue(r, i, 3)));
+        m_tableNames.insert(oid, table);
+        m_columnNames.insert({oid, attnum}, column);
+        EngineTableInfo &info = m_tables[table.toLower()];
+        if (*PQgetvalue(r, i, 5) != '\0')
+            info.idColumn = column;
+        // Defaults as the server writes them back: '' ::text, -1, 0.
+        QString dflt = PQgetisnull(r, i, 4) ? QString() : QString::fromUtf8(PQgetvalue(r, i, 4));
+        const int cast = dflt.lastIndexOf(QStringLiteral("::"));
+        if (cast > 0)
+            dflt = dflt.left(cast);
+        dflt = dflt.trimmed();
+        if (dflt.startsWith(QLatin1Char('(')) && dflt.endsWith(QLatin1Char(')')))
+            dflt = dflt.mid(1, dflt.size() - 2);
+        QVariant value;
+        if (dflt.size() >= 2 && dflt.startsWith(QLatin1Char('\'')) && dflt.endsWith(QLatin1Char('\'')))
+            value = dflt.mid(1, dflt.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+        else if (bool ok = false; (void)dflt.toLongLong(&ok), ok)
+            value = dflt.toLongLong();
+        info.defaults.insert(column.toLower(), value);
+    }
+    PQclear(r);
+}
+
+// -- PgCursor
+
+PgCursor::PgCursor(PgEngine &engine, const QString &sql, bool kept) : m_engine(engine), m_sql(PgStatementText(sql))
+{
+    if (kept)
+        m_name = "lorvane_" + QByteArray::number(++engine.m_nextPrepared);
+}
+
+PgCursor::~PgCursor()
+{
+    PQclear(m_result);
+    // A kept statement goes with its connection: dropping it here would
+    // cost a request for nothing.
+}
+
+void PgCursor::bind(int index, const QVariant &v)
+{
+    if (index < 1)
+        throw StoreError(QStringLiteral("parametro non valido: %1").arg(index));
+    const std::size_t i = std::size_t(index - 1);
+    if (m_params.size() <= i) {
+        m_params.resize(i + 1);
+        m_nulls.resize(i + 1, true);
+    }
+    if (!v.isValid() || v.isNull()) {
+        m_nulls[i] = true;
+        m_params[i].clear();
+        return;
+    }
+    m_nulls[i] = false;
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::Bool:
+        m_params[i] = QByteArray::number(v.toLongLong());
+        break;
+    case QMetaType::Double:
+        m_params[i] = QByteArray::number(v.toDouble(), 'g', 17);
+        break;
+    default:
+        m_params[i] = v.toString().toUtf8();
+    }
+}
+
+void PgCursor::run() const
+{
+    if (m_result)
+        return;
+    auto &self = const_cast<PgCursor &>(*this);
+    if (!m_name.isEmpty() && !m_prepared) {
+        PGresult *p = PQprepare(m_engine.conn, m_name.constData(), m_sql.constData(), 0, nullptr);
+        ++m_engine.roundTrips;
+        if (!p || PQresultStatus(p) != PGRES_COMMAND_OK)
+            m_engine.refuse(p);
+        PQclear(p);
+        m_prepared = true;
+    }
+    // Parameters never bound are Null, as in the file's engine.
+    m_result = m_engine.run(m_sql, self.m_params, self.m_nulls, m_name);
+    m_row = -1;
+}
+
+bool PgCursor::step()
+{
+    run();
+    if (PQresultStatus(m_result) != PGRES_TUPLES_OK)
+        return false;
+    ++m_row;
+    return m_row < PQntuples(m_result);
+}
+
+void PgCursor::reset()
+{
+    PQclear(m_result);
+    m_result = nullptr;
+    m_row = -1;
+}
+
+void PgCursor::clearBindings()
+{
+    m_params.clear();
+    m_nulls.clear();
+}
+
+int PgCursor::columnCount() const
+{
+    run();
+    return PQnfields(m_result);
+}
+
+QString PgCursor::columnName(int column) const
+{
+    run();
+    return m_engine.spelling(QString::fromUtf8(PQfname(m_result, column)));
+}
+
+QString PgCursor::originTable(int column) const
+{
+    run();
+    return m_engine.originTable(PQftable(m_result, column));
+}
+
+QString PgCursor::originColumn(int column) const
+{
+    run();
+    return m_engine.originColumn(PQftable(m_result, column), PQftablecol(m_result, column));
+}
+
+bool PgCursor::isNull(int column) const
+{
+    return PQgetisnull(m_result, m_row, column);
+}
+
+qint64 PgCursor::integer(int column) const
+{
+    const char *v = PQgetvalue(m_result, m_row, column);
+    if (PQftype(m_result, column) == kBool)
+        return *v == 't' ? 1 : 0;
+    return std::atoll(v);
+}
+
+QString PgCursor::text(int column) const
+{
+    if (PQftype(m_result, column) == kBool)
+        return QString::number(integer(column));
+    return QString::fromUtf8(PQgetvalue(m_result, m_row, column), PQgetlength(m_result, m_row, column));
+}
+
+QVariant PgCursor::value(int column) const
+{
+    if (PQgetisnull(m_result, m_row, column))
+        return {};
+    const Oid type = PQftype(m_result, column);
+    if (isInteger(type) || type == kBool)
+        return QVariant(qlonglong(integer(column)));
+    if (isReal(type))
+        return QVariant(std::strtod(PQgetvalue(m_result, m_row, column), nullptr));
+    if (type == kBytea) {
+        size_t length = 0;
+        unsigned char *bytes
+            = PQunescapeBytea(reinterpret_cast<const unsigned char *>(PQgetvalue(m_result, m_row, column)), &length);
+        const QByteArray out(reinterpret_cast<const char *>(bytes), qsizetype(length));
+        PQfreemem(bytes);
+        return out;
+    }
+    return QVariant(text(column));
+}
+
+void PgCursor::appendRow(PackedRows &rows) const
+{
+    thread_local std::vector<PackedRows::Cell> cells;
+    const int n = rows.columns();
+    cells.resize(std::size_t(n));
+    for (int i = 0; i < n; ++i) {
+        PackedRows::Cell &c = cells[std::size_t(i)];
+        const Oid type = PQftype(m_result, i);
+        if (PQgetisnull(m_result, m_row, i)) {
+            c.type = PackedRows::Null;
+        } else if (isInteger(type) || type == kBool) {
+            c.type = PackedRows::Integer;
+            c.integer = integer(i);
+        } else if (isReal(type)) {
+            c.type = PackedRows::Real;
+            c.real = std::strtod(PQgetvalue(m_result, m_row, i), nullptr);
+        } else {
+            c.type = PackedRows::Text;
+            c.text = PQgetvalue(m_result, m_row, i);
+            c.length = PQgetlength(m_result, m_row, i);
+        }
+    }
+    rows.append(cells.data());
+}

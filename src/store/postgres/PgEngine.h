@@ -1,0 +1,80 @@
+#pragma once
+
+#include "store/StoreEngine.h"
+
+#include <libpq-fe.h>
+#include <QByteArray>
+#include <QHash>
+#include <QPair>
+#include <QString>
+#include <memory>
+#include <vector>
+
+class PgCursor;
+
+// A catalogue held by a PostgreSQL server, through libpq. The catalogue's
+// tables live in their own schema, "lorvane"; the connection's search path
+// puts it before the system catalog, so that the schema's own LIKE operator
+// (case ignored, accents kept, as in the file) is the one statements meet.
+class PgEngine final : public StoreEngine {
+public:
+    PgEngine();
+    ~PgEngine() override;
+
+    PGconn *conn = nullptr;
+    // Every request sent to the server and answered: a remote catalogue pays
+    // a network round trip for each.
+    qint64 roundTrips = 0;
+
+    bool isOpen() const override { return conn != nullptr; }
+    void close() override;
+    std::unique_ptr<EngineCursor> prepare(const QString &sql) override;
+    EngineCursor &cached(const QString &sql) override;
+    int changes() const override { return m_changes; }
+    qint64 totalChanges() const override { return m_totalChanges; }
+    qint64 lastInsertId() override;
+    qint64 reserveId(const QString &table, const QString &idColumn) override;
+    EngineTableInfo tableInfo(const QString &table) override;
+    QString rowKeyColumn() const override { return {}; }
+    QString beginStatement() const override { return QStringLiteral("BEGIN"); }
+    bool outsideTransaction() const override;
+    QString createTableStatement(const SchemaTable &t, bool temporary) const override;
+    // Reads, without asking the server, the notices of commits by other
+    // workstations that have arrived.
+    void noticeOtherCommits() override;
+
+    // Runs one statement with text parameters (already in the server's
+    // form, $1 ...) and returns its result, or throws the server's refusal.
+    PGresult *run(const QByteArray &sql, const std::vector<QByteArray> &params, const std::vector<bool> &nulls,
+                  const QByteArray &preparedName = {});
+    // A statement without parameters and without rows, outside any cursor.
+    void command(const QString &sql);
+    // Learns the catalogue's tables and columns: their spelling, defaults and ids.
+    void readCatalogueLayout();
+
+    // The program's own spelling of a column or table name the server gives
+    // in lower case; other names as they are.
+    QString spelling(const QString &name) const { return m_spelling.value(name, name); }
+    QString originTable(unsigned tableOid) const { return m_tableNames.value(tableOid); }
+    QString originColumn(unsigned tableOid, int column) const { return m_columnNames.value({tableOid, column}); }
+
+    void noteCommand(PGresult *result);
+
+private:
+    [[noreturn]] void refuse(PGresult *result);
+
+    int m_changes = 0;
+    qint64 m_totalChanges = 0;
+    int m_nextPrepared = 0;
+    QHash<QString, std::shared_ptr<PgCursor>> m_statements;
+    QHash<QString, QString> m_spelling;
+    QHash<unsigned, QString> m_tableNames;
+    QHash<QPair<unsigned, int>, QString> m_columnNames;
+    QHash<QString, EngineTableInfo> m_tables;  // by lower-case name
+
+    friend class PgCursor;
+};
+
+// The statement in the server's own form: ?1, ?2 ... and bare ? become $1, $2 ...
+// outside quoted text and names.
+QByteArray PgStatementText(const QString &sql);
