@@ -38,7 +38,11 @@ public:
     // other tables, or a server too old, is refused with CatalogueOpenError
     // and nothing is written. The password comes from the string or libpq's
     // own password file, never from the program's settings.
-    void openServer(const QString &connectionString);
+    // A password the user typed goes in password, kept only for this call.
+    void openServer(const QString &connectionString, const QString &password = {});
+    // How the connection to a server travels: "TLS (TLSv1.3, cifratura ...)"
+    // or "non cifrata"; empty for a file.
+    QString transportSecurity() const;
     // Whether the open catalogue is held by a server (shared), not a file.
     bool isShared() const;
     void close();

@@ -73,7 +73,7 @@ QStringList tableStatements(const PgEngine &engine, const SchemaTable &t)
 
 }  // namespace
 
-void CatalogueConnection::openServer(const QString &connectionString)
+void CatalogueConnection::openServer(const QString &connectionString, const QString &password)
 {
     close();
     auto engine = std::make_unique<PgEngine>();
@@ -81,9 +81,14 @@ void CatalogueConnection::openServer(const QString &connectionString)
     engine->busyObserver = m_engine->busyObserver;
 
     const QByteArray conninfo = connectionString.toUtf8();
-    const char *keys[] = {"dbname", "application_name", "client_encoding", nullptr};
-    const char *values[] = {conninfo.constData(), "Lorvane", "UTF8", nullptr};
+    QByteArray secret = password.toUtf8();
+    const char *keys[] = {"dbname", "application_name", "client_encoding", "password", nullptr};
+    const char *values[] = {conninfo.constData(), "Lorvane", "UTF8", secret.constData(), nullptr};
+    // Without a typed password the string's own, or libpq's password file, serves.
+    if (password.isEmpty())
+        keys[3] = nullptr;
     PGconn *conn = PQconnectdbParams(keys, values, 1);
+    secret.fill('\0');
     if (!conn)
         throw CatalogueOpenError(CatalogueOpenError::Reason::ServerRefused,
                                  serverRefusal(connectionString, QStringLiteral("memoria insufficiente")));
@@ -167,4 +172,16 @@ void CatalogueConnection::openServer(const QString &connectionString)
         m_engine->close();
         throw CatalogueOpenError(CatalogueOpenError::Reason::ServerRefused, serverRefusal(place, e.message()));
     }
+}
+
+QString CatalogueConnection::transportSecurity() const
+{
+    const auto *pg = dynamic_cast<const PgEngine *>(m_engine.get());
+    if (!pg || !pg->conn)
+        return {};
+    if (!PQsslInUse(pg->conn))
+        return QStringLiteral("non cifrata");
+    return QStringLiteral("TLS (%1, cifratura %2)")
+        .arg(QString::fromUtf8(PQsslAttribute(pg->conn, "protocol")),
+             QString::fromUtf8(PQsslAttribute(pg->conn, "cipher")));
 }
