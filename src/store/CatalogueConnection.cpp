@@ -48,6 +48,7 @@ void CatalogueConnection::close()
         }
     }
     m_inTransaction = false;
+    m_savepointOpener.clear();
     closeHandle();
 }
 
@@ -146,12 +147,23 @@ QString savepointName(const QString &name)
 
 void CatalogueConnection::Savepoint(const QString &name)
 {
+    // A step outside any transaction is a transaction of its own, committed
+    // when the step is.
+    if (!m_inTransaction && m_savepointOpener.isEmpty() && !m_engine->savepointOpensTransaction()
+        && m_engine->outsideTransaction()) {
+        execute(QStringLiteral("BEGIN"));
+        m_savepointOpener = savepointName(name);
+    }
     execute(QStringLiteral("SAVEPOINT ") + savepointName(name));
 }
 
 void CatalogueConnection::ReleaseSavepoint(const QString &name)
 {
     execute(QStringLiteral("RELEASE ") + savepointName(name));
+    if (!m_savepointOpener.isEmpty() && name == m_savepointOpener) {
+        m_savepointOpener.clear();
+        execute(QStringLiteral("COMMIT"));
+    }
 }
 
 void CatalogueConnection::RollbackToSavepoint(const QString &name)

@@ -118,6 +118,7 @@ private:
     std::unique_ptr<StoreEngine> m_engine;
     QString m_path;
     bool m_inTransaction = false;
+    QString m_savepointOpener;  // the savepoint that began the transaction, on an engine that needs one
     int m_lockFd = -1;
     bool m_createdLockFile = false;
 };

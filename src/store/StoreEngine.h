@@ -73,6 +73,9 @@ public:
 
     // How the connection begins a transaction that can write at once.
     virtual QString beginStatement() const = 0;
+    // Whether a savepoint taken outside a transaction begins one (and
+    // releasing it commits); otherwise the connection begins it itself.
+    virtual bool savepointOpensTransaction() const { return true; }
     // Whether the engine is outside any transaction (it may have ended one
     // itself, after a refused commit).
     virtual bool outsideTransaction() const = 0;

@@ -167,6 +167,7 @@ private slots:
     // alone; the rows are written with one commit.
     void leftoverRowsAndOneCommit()
     {
+        SKIP_ON_SERVER();
         Fixture f;
         f.cat.db.execute(
             QStringLiteral("INSERT INTO main.tmp (riga0, riga1, riga5) VALUES ('NELFILE', 'nel file', 'X')"));
@@ -191,6 +192,7 @@ private slots:
     // table private to the connection.
     void printsWhileAnotherProgramWrites()
     {
+        SKIP_ON_SERVER();
         Fixture f;
         f.cat.db.execute(
             QStringLiteral("INSERT INTO main.tmp (riga0, riga1, riga5) VALUES ('NELFILE', 'nel file', 'X')"));
@@ -224,6 +226,7 @@ private slots:
     // would choose without being asked.
     void rowsReadBackInWrittenOrder()
     {
+        SKIP_ON_SERVER();
         Fixture f;
         f.cat.db.execute(QStringLiteral("PRAGMA reverse_unordered_selects=ON"));
         QVERIFY(f.printout.printCards(fiveBooks()));
@@ -234,6 +237,7 @@ private slots:
     // and none of the rows stays behind.
     void refusedPrintRows()
     {
+        SKIP_ON_SERVER();
         Fixture f;
         QVERIFY(f.printout.printCards(fiveBooks().mid(0, 1)));
         // On the table the print rows go to.

@@ -239,13 +239,13 @@ void TestCerca::engineErrorIsReportedNotThrown_data()
     QTest::addColumn<QString>("where");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("search: a column the catalogue lacks") << false << 0 << "Inesistente LIKE '%x%'"
-                                                          << "no such column: Inesistente";
+    QTest::newRow("search: a column the catalogue lacks")
+        << false << 0 << "Inesistente LIKE '%x%'" << NoSuchColumn(QStringLiteral("Inesistente"));
     // The scope's subtree is read while the statement is built, before it runs.
-    QTest::newRow("search: the classifications cannot be read") << false << 1 << "TitoloRic LIKE '%storia%'"
-                                                                << "no such table: Classificazione";
-    QTest::newRow("whole catalogue: the classifications cannot be read") << true << 1 << ""
-                                                                         << "no such table: Classificazione";
+    QTest::newRow("search: the classifications cannot be read")
+        << false << 1 << "TitoloRic LIKE '%storia%'" << NoSuchTable(QStringLiteral("Classificazione"));
+    QTest::newRow("whole catalogue: the classifications cannot be read")
+        << true << 1 << "" << NoSuchTable(QStringLiteral("Classificazione"));
 }
 
 void TestCerca::engineErrorIsReportedNotThrown()

@@ -1,3 +1,4 @@
+#include "OtherProgram.h"
 #include "ResultsFixture.h"
 
 #include "search/BRisQueryModel.h"
@@ -391,13 +392,9 @@ void TestRisQuery::aCardDeletedMeanwhileIsToldAndTheWindowGoesOn()
     model.chooseLine(start);
     const QString deletion = QStringLiteral("DELETE FROM Libri WHERE IdLibro=%1").arg(f.ids[1]);
     if (byAnotherProgram) {
-        // SQLite as any other tool has it, on the same file, committing at once.
-        sqlite3 *other = nullptr;
-        QCOMPARE(sqlite3_open(f.catalogue.path().toUtf8().constData(), &other), SQLITE_OK);
-        const int rc = sqlite3_exec(other, deletion.toUtf8().constData(), nullptr, nullptr, nullptr);
-        QCOMPARE(sqlite3_changes(other), 1);
-        sqlite3_close(other);
-        QCOMPARE(rc, SQLITE_OK);
+        // Another tool on the same file, or another workstation, committing at once.
+        OtherProgram other(f.catalogue);
+        QCOMPARE(other.run(deletion + QStringLiteral(" RETURNING 'eliminata'")), QStringLiteral("eliminata"));
     } else {
         f.catalogue.db.execute(deletion);
     }

@@ -98,8 +98,7 @@ void TestRisQueryCap::unreadableChaptersAreReported_data()
 {
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("the chapters' table is gone") << "DROP TABLE Capitoli"
-                                                 << "no such table: Capitoli";
+    QTest::newRow("the chapters' table is gone") << "DROP TABLE Capitoli" << NoSuchTable(QStringLiteral("Capitoli"));
     QTest::newRow("the book was deleted after the search") << "DELETE FROM Libri"
                                                            << "Il record è stato eliminato";
 }

@@ -22,6 +22,18 @@ inline bool TestsOnServer()
             QSKIP("a matter of the catalogue file"); \
     } while (false)
 
+// The engine's own words for a missing table or column, as the user is shown them.
+inline QString NoSuchTable(const QString &table)
+{
+    return TestsOnServer() ? QStringLiteral("relation \"%1\" does not exist").arg(table.toLower())
+                           : QStringLiteral("no such table: %1").arg(table);
+}
+inline QString NoSuchColumn(const QString &column)
+{
+    return TestsOnServer() ? QStringLiteral("column \"%1\" does not exist").arg(column.toLower())
+                           : QStringLiteral("no such column: %1").arg(column);
+}
+
 inline QString TestServerConninfo()
 {
     QFile f(qEnvironmentVariable("LORVANE_PG_DIR") + QStringLiteral("/conninfo"));

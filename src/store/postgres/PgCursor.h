@@ -41,4 +41,7 @@ private:
     std::vector<bool> m_nulls;
     mutable PGresult *m_result = nullptr;
     mutable int m_row = -1;
+    // An INSERT into a table with an id gives the id back in its answer,
+    // so that asking for it costs no second request.
+    bool m_returnsId = false;
 };

@@ -5,6 +5,7 @@
 #include "store/StoreError.h"
 #include "store/postgres/PgCursor.h"
 
+#include <QRegularExpression>
 #include <cstdlib>
 
 namespace {
@@ -122,6 +123,8 @@ void PgEngine::noteCommand(PGresult *result)
 {
     // Only a write counts as changing rows, as in the file's engine.
     const QByteArray status(PQcmdStatus(result));
+    if (status.startsWith("INSERT"))
+        m_lastInsertId = -1;  // until the cursor reads the id the INSERT gave back
     if (status.startsWith("INSERT") || status.startsWith("UPDATE") || status.startsWith("DELETE")) {
         m_changes = std::atoi(PQcmdTuples(result));
         m_totalChanges += m_changes;
@@ -158,6 +161,8 @@ EngineCursor &PgEngine::cached(const QString &sql)
 
 qint64 PgEngine::lastInsertId()
 {
+    if (m_lastInsertId >= 0)
+        return m_lastInsertId;
     PGresult *r = run("SELECT lastval()", {}, {});
     const qint64 id = PQntuples(r) ? std::atoll(PQgetvalue(r, 0, 0)) : 0;
     PQclear(r);
@@ -278,6 +283,16 @@ PgCursor::PgCursor(PgEngine &engine, const QString &sql, bool kept) : m_engine(e
 {
     if (kept)
         m_name = "lorvane_" + QByteArray::number(++engine.m_nextPrepared);
+    static const QRegularExpression insert(QStringLiteral("^\\s*INSERT\\s+INTO\\s+([A-Za-z_][A-Za-z0-9_]*)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = insert.match(sql);
+    if (m.hasMatch() && !sql.contains(QLatin1String("RETURNING"), Qt::CaseInsensitive)) {
+        const QString id = engine.tableInfo(m.captured(1)).idColumn;
+        if (!id.isEmpty()) {
+            m_sql += " RETURNING " + id.toUtf8();
+            m_returnsId = true;
+        }
+    }
 }
 
 PgCursor::~PgCursor()
@@ -334,12 +349,17 @@ void PgCursor::run() const
     // Parameters never bound are Null, as in the file's engine.
     m_result = m_engine.run(m_sql, self.m_params, self.m_nulls, m_name);
     m_row = -1;
+    if (m_returnsId) {
+        const int n = PQntuples(m_result);
+        if (n > 0)
+            m_engine.m_lastInsertId = std::atoll(PQgetvalue(m_result, n - 1, 0));
+    }
 }
 
 bool PgCursor::step()
 {
     run();
-    if (PQresultStatus(m_result) != PGRES_TUPLES_OK)
+    if (PQresultStatus(m_result) != PGRES_TUPLES_OK || m_returnsId)
         return false;
     ++m_row;
     return m_row < PQntuples(m_result);

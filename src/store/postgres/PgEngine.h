@@ -37,6 +37,7 @@ public:
     EngineTableInfo tableInfo(const QString &table) override;
     QString rowKeyColumn() const override { return {}; }
     QString beginStatement() const override { return QStringLiteral("BEGIN"); }
+    bool savepointOpensTransaction() const override { return false; }
     bool outsideTransaction() const override;
     QString createTableStatement(const SchemaTable &t, bool temporary) const override;
     // Reads, without asking the server, the notices of commits by other
@@ -63,6 +64,7 @@ public:
 private:
     [[noreturn]] void refuse(PGresult *result);
 
+    qint64 m_lastInsertId = -1;  // given back by the last INSERT, -1 when it gave none
     int m_changes = 0;
     qint64 m_totalChanges = 0;
     int m_nextPrepared = 0;
