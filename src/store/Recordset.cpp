@@ -62,6 +62,14 @@ struct Recordset::Impl {
     QString keyColumn;  // the id, or the engine's own row key
     QString keysSql;
     QString rowSql;
+    // Where other workstations write: the version of each row read ahead, of
+    // the row read through its key, and of the current row as it was when the
+    // recordset moved to it, which a write must still find.
+    QString versionExpr;
+    std::vector<QString> versions;
+    mutable QString cachedVersion;
+    mutable QString baseVersion;
+    mutable bool baseTaken = false;
     std::unique_ptr<EngineCursor> rowStmt;
     std::vector<qint64> keys;
 
@@ -128,9 +136,10 @@ struct Recordset::Impl {
         ahead.clear();
         convertedRow = -1;
         engine.noticeOtherCommits();  // commits before this read must not spoil it
+        versions.clear();
         const std::unique_ptr<EngineCursor> s = engine.prepare(keysSql);
-        // The key is the last column, so that "ORDER BY 1" still means the first column asked for.
-        const int n = s->columnCount() - 1;
+        // The key (then the version) comes last, so that "ORDER BY 1" still means the first column asked for.
+        const int n = s->columnCount() - 1 - (versionExpr.isEmpty() ? 0 : 1);
         ahead.values = PackedRows(n);
         bool first = true;
         while (s->step()) {
@@ -138,6 +147,8 @@ struct Recordset::Impl {
                 readColumns(*s, n);
             first = false;
             keys.push_back(s->integer(n));
+            if (!versionExpr.isEmpty())
+                versions.push_back(s->text(n + 1));
             ahead.rowOfKey.push_back(int(ahead.rowOfKey.size()));
             s->appendRow(ahead.values);
         }
@@ -190,6 +201,7 @@ struct Recordset::Impl {
                     cache[col] = ahead.values.value(r, col);
                     convertedFor[col] = r;
                 }
+                takeBase(r < int(versions.size()) ? versions[r] : QString());
                 return cache[col];
             }
         }
@@ -202,12 +214,14 @@ struct Recordset::Impl {
     // row: one that is gone (deleted by another statement) is an error, as a
     // cursor with optimistic locking reports it.
     template <typename Write>
-    void ownWrite(Write write)
+    void ownWrite(Write write, bool versionChecked = false)
     {
         const bool wasCurrent = ahead.generation == connection.generation();
         const qint64 before = engine.totalChanges();
         write();
         const qint64 changed = engine.totalChanges() - before;
+        if (engine.changes() != 1 && versionChecked && rowStillThere())
+            throw RecordChangedError();
         if (engine.changes() != 1)
             throw StoreError(QStringLiteral("Il record è stato eliminato o modificato da un altro utente"));
         if (wasCurrent && changed == 1)
@@ -239,8 +253,18 @@ struct Recordset::Impl {
     // Called at every positioning: a row read ahead or cached before another
     // program committed is read again through its key (and found gone if it
     // was deleted). Once per move, not per field, as it asks the engine.
+    // The first read after a move fixes the version a write must find.
+    void takeBase(const QString &version) const
+    {
+        if (!baseTaken && !adding && !editing) {
+            baseVersion = version;
+            baseTaken = true;
+        }
+    }
+
     void invalidate()
     {
+        baseTaken = false;
         cached = false;
         currentDeleted = false;
         if (mode == Mode::Keyset)
@@ -288,10 +312,13 @@ struct Recordset::Impl {
             cache.resize(n);
             for (int i = 0; i < n; ++i)
                 cache[i] = s.value(i);
+            cachedVersion = versionExpr.isEmpty() ? QString() : s.text(n);
             s.reset();
             cached = true;
             cachedGeneration = connection.generation();
         }
+        if (cached)
+            takeBase(cachedVersion);
         return cache;
     }
 
@@ -331,6 +358,14 @@ struct Recordset::Impl {
 
     qint64 reserveId() const { return engine.reserveId(table, idColumn); }
 
+    bool rowStillThere() const
+    {
+        const std::unique_ptr<EngineCursor> s
+            = engine.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2=?1").arg(table, keyColumn));
+        s->bind(1, QVariant(qlonglong(keys[pos])));
+        return s->step();
+    }
+
     // Columns of the result that are columns of the table, so can be written.
     bool writable(int i) const { return !originColumns[i].isEmpty(); }
 
@@ -367,13 +402,18 @@ struct Recordset::Impl {
             }
             if (!sets.isEmpty()) {
                 values << QVariant(qlonglong(keys[pos]));
-                ownWrite([&] {
-                    connection.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %4=?%3")
-                                           .arg(table, sets.join(','))
-                                           .arg(values.size())
-                                           .arg(keyColumn),
-                                       values);
-                });
+                QString where = QStringLiteral("%1=?%2").arg(keyColumn).arg(values.size());
+                const bool checked = !versionExpr.isEmpty() && baseTaken;
+                if (checked) {
+                    values << baseVersion;
+                    where += QStringLiteral(" AND %1.%2=?%3").arg(table, versionExpr).arg(values.size());
+                }
+                ownWrite(
+                    [&] {
+                        connection.execute(
+                            QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(','), where), values);
+                    },
+                    checked);
                 if (pos < int(ahead.rowOfKey.size()))
                     ahead.rowOfKey[pos] = -1;
             }
@@ -415,8 +455,11 @@ Recordset::Recordset(CatalogueConnection &connection, const QString &sql) : d(st
         d->idColumn = info.idColumn;
         d->keyColumn = keyColumn;
         const QString rest = m.captured(3);
-        d->keysSql = QStringLiteral("SELECT %3, %1.%4 FROM %1 %2").arg(d->table, rest, cols, keyColumn);
-        d->rowSql = QStringLiteral("SELECT %1 FROM %2 WHERE %2.%3=?1").arg(cols, d->table, keyColumn);
+        d->versionExpr = d->engine.rowVersion();
+        const QString version
+            = d->versionExpr.isEmpty() ? QString() : QStringLiteral(", %1.%2").arg(d->table, d->versionExpr);
+        d->keysSql = QStringLiteral("SELECT %3, %1.%4%5 FROM %1 %2").arg(d->table, rest, cols, keyColumn, version);
+        d->rowSql = QStringLiteral("SELECT %1%4 FROM %2 WHERE %2.%3=?1").arg(cols, d->table, keyColumn, version);
         d->loadKeys();
         d->defaults.resize(d->names.size());
         for (int i = 0; i < d->names.size(); ++i) {

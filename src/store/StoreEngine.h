@@ -70,6 +70,9 @@ public:
     // The column that keys a row of a table without an autonumber id, empty
     // when the engine has none (such a table is then read, not updated).
     virtual QString rowKeyColumn() const = 0;
+    // An expression that changes whenever a row is written, by anyone (read
+    // as text beside the row); empty when the engine has no other writers.
+    virtual QString rowVersion() const { return {}; }
 
     // How the connection begins a transaction that can write at once.
     virtual QString beginStatement() const = 0;

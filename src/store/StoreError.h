@@ -22,6 +22,14 @@ inline const QString CatalogueBusyMessage
 // Another program holds the catalogue (its write lock, or the whole file) and did
 // not let go within the store's waiting time. Nothing was written; the same
 // operation can be tried again later.
+// A row written through a recordset was changed by another workstation since
+// the recordset moved to it: nothing was written, and writing again
+// overwrites the other's version.
+class RecordChangedError : public StoreError {
+public:
+    RecordChangedError() : StoreError(QStringLiteral("La scheda è stata modificata da un altro utente")) {}
+};
+
 class CatalogueBusyError : public StoreError {
 public:
     explicit CatalogueBusyError(const QString &engineReason = {})

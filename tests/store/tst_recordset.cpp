@@ -19,6 +19,7 @@ private slots:
     void anotherProgramsCommitIsSeenAtTheNextMove_data();
     void anotherProgramsCommitIsSeenAtTheNextMove();
     void idsTakenAtAddNewAreKept();
+    void anotherWorkstationsSaveIsNeverOverwrittenSilently();
     void joinedFieldsByTableDotColumn();
     void resultsGiveBackEveryValueAsStored_data();
     void resultsGiveBackEveryValueAsStored();
@@ -267,6 +268,48 @@ void TestRecordset::anotherProgramsCommitIsSeenAtTheNextMove()
     // The rows the other program did not touch read as before.
     rs->MoveLast();
     QCOMPARE(rs->text(QStringLiteral("Titolo")), QStringLiteral("tre"));
+}
+
+// Two librarians on one card: the second save is refused with the reason,
+// whether the recordset read the row before or after the other's commit
+// arrived, and only writing again (the user's choice) overwrites.
+void TestRecordset::anotherWorkstationsSaveIsNeverOverwrittenSilently()
+{
+    if (!TestsOnServer())
+        QSKIP("a catalogue file has one writer at a time");
+    TempCatalogue c;
+    const qint64 id = c.insert(QStringLiteral("INSERT INTO Libri (Titolo, Note) VALUES ('uno', 'prima')"));
+    auto rs = OpenRecordset(c.db, QStringLiteral("SELECT * FROM Libri"));
+    QCOMPARE(rs->text(QStringLiteral("Titolo")), QStringLiteral("uno"));
+
+    OtherProgram other(c);
+    QCOMPARE(
+        other.run(QStringLiteral("UPDATE Libri SET Note='dell''altro' WHERE IdLibro=%1 RETURNING 'fatto'").arg(id)),
+        QStringLiteral("fatto"));
+    // Not moved since: the card reads as it was shown.
+    QCOMPARE(rs->text(QStringLiteral("Note")), QStringLiteral("prima"));
+    rs->setField(QStringLiteral("Note"), QStringLiteral("mia"));
+    QVERIFY_THROWS_EXCEPTION(RecordChangedError, rs->Update());
+    rs->CancelUpdate();
+    QCOMPARE(other.run(QStringLiteral("SELECT Note FROM Libri WHERE IdLibro=%1").arg(id)),
+             QStringLiteral("dell'altro"));
+
+    // Written again, on purpose: the user's text replaces the other's.
+    rs->setField(QStringLiteral("Note"), QStringLiteral("mia"));
+    rs->Update();
+    QCOMPARE(other.run(QStringLiteral("SELECT Note FROM Libri WHERE IdLibro=%1").arg(id)), QStringLiteral("mia"));
+
+    // A row deleted by the other is not a conflict but a row gone.
+    QCOMPARE(other.run(QStringLiteral("DELETE FROM Libri WHERE IdLibro=%1 RETURNING 'via'").arg(id)),
+             QStringLiteral("via"));
+    try {
+        rs->setField(QStringLiteral("Note"), QStringLiteral("ancora"));
+        rs->Update();
+        QFAIL("a row deleted by another workstation was written");
+    } catch (const RecordChangedError &) {
+        QFAIL("a deleted row was reported as changed");
+    } catch (const StoreError &) {
+    }
 }
 
 void TestRecordset::idsTakenAtAddNewAreKept()

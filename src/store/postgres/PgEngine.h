@@ -36,6 +36,8 @@ public:
     qint64 reserveId(const QString &table, const QString &idColumn) override;
     EngineTableInfo tableInfo(const QString &table) override;
     QString rowKeyColumn() const override { return {}; }
+    // The transaction that last wrote the row: another workstation's save moves it.
+    QString rowVersion() const override { return QStringLiteral("xmin::text"); }
     QString beginStatement() const override { return QStringLiteral("BEGIN"); }
     bool savepointOpensTransaction() const override { return false; }
     bool outsideTransaction() const override;
