@@ -92,6 +92,11 @@ qint64 CatalogueConnection::lastInsertId()
     return m_engine->lastInsertId();
 }
 
+qint64 CatalogueConnection::roundTrips() const
+{
+    return m_engine->roundTrips();
+}
+
 int CatalogueConnection::busyTimeout() const
 {
     return m_engine->busyTimeout;

@@ -102,6 +102,10 @@ public:
     // ahead are no longer current.
     qint64 generation() const;
 
+    // Requests sent to the server so far (each a network round trip for a
+    // remote catalogue); 0 for a file.
+    qint64 roundTrips() const;
+
     // The engine behind the connection, for the store's own files.
     StoreEngine &engine() const { return *m_engine; }
 

@@ -90,6 +90,9 @@ public:
     // The text of CREATE TABLE for one of the catalogue's tables.
     virtual QString createTableStatement(const SchemaTable &t, bool temporary) const = 0;
 
+    // Requests sent to a server and answered so far; 0 for a file.
+    virtual qint64 roundTrips() const { return 0; }
+
     // Changes the engine's counter does not show (a rollback, a schema change).
     qint64 unseenChanges = 0;
     int busyTimeout = 5000;

@@ -20,6 +20,7 @@ private slots:
     void anotherProgramsCommitIsSeenAtTheNextMove();
     void idsTakenAtAddNewAreKept();
     void anotherWorkstationsSaveIsNeverOverwrittenSilently();
+    void roundTripsOfMovingAndSaving();
     void joinedFieldsByTableDotColumn();
     void resultsGiveBackEveryValueAsStored_data();
     void resultsGiveBackEveryValueAsStored();
@@ -310,6 +311,35 @@ void TestRecordset::anotherWorkstationsSaveIsNeverOverwrittenSilently()
         QFAIL("a deleted row was reported as changed");
     } catch (const StoreError &) {
     }
+}
+
+// A remote catalogue pays a network round trip per request: moving through
+// a card set asks nothing while nothing changed, a save asks once.
+void TestRecordset::roundTripsOfMovingAndSaving()
+{
+    if (!TestsOnServer())
+        QSKIP("a catalogue file is read without requests");
+    TempCatalogue c;
+    fillDescriptors(c.db, 30);
+    const qint64 beforeOpen = c.db.roundTrips();
+    auto rs = OpenRecordset(c.db, QStringLiteral("SELECT * FROM Descrittori ORDER BY Descrizione"));
+    QCOMPARE(c.db.roundTrips() - beforeOpen, 1);
+    const qint64 beforeMoves = c.db.roundTrips();
+    for (int i = 0; i < 10; ++i) {
+        QVERIFY(!rs->text(QStringLiteral("Descrizione")).isEmpty());
+        rs->MoveNext();
+    }
+    QCOMPARE(c.db.roundTrips() - beforeMoves, 0);
+    // The first save of a kind also prepares its statement on the server.
+    rs->text(QStringLiteral("Descrizione"));
+    rs->setField(QStringLiteral("Descrizione"), QStringLiteral("termine cambiato"));
+    rs->Update();
+    rs->MoveNext();
+    rs->text(QStringLiteral("Descrizione"));
+    const qint64 beforeSave = c.db.roundTrips();
+    rs->setField(QStringLiteral("Descrizione"), QStringLiteral("termine cambiato ancora"));
+    rs->Update();
+    QCOMPARE(c.db.roundTrips() - beforeSave, 1);
 }
 
 void TestRecordset::idsTakenAtAddNewAreKept()

@@ -111,7 +111,7 @@ PGresult *PgEngine::run(const QByteArray &sql, const std::vector<QByteArray> &pa
         result = PQexecPrepared(conn, preparedName.constData(), int(params.size()), values.data(), lengths.data(),
                                 nullptr, 0);
     }
-    ++roundTrips;
+    ++requests;
     const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
         refuse(result);
@@ -340,7 +340,7 @@ void PgCursor::run() const
     auto &self = const_cast<PgCursor &>(*this);
     if (!m_name.isEmpty() && !m_prepared) {
         PGresult *p = PQprepare(m_engine.conn, m_name.constData(), m_sql.constData(), 0, nullptr);
-        ++m_engine.roundTrips;
+        ++m_engine.requests;
         if (!p || PQresultStatus(p) != PGRES_COMMAND_OK)
             m_engine.refuse(p);
         PQclear(p);

@@ -24,7 +24,8 @@ public:
     PGconn *conn = nullptr;
     // Every request sent to the server and answered: a remote catalogue pays
     // a network round trip for each.
-    qint64 roundTrips = 0;
+    qint64 requests = 0;
+    qint64 roundTrips() const override { return requests; }
 
     bool isOpen() const override { return conn != nullptr; }
     void close() override;
