@@ -2,10 +2,13 @@
 
 #include "interaction/ScreenText.h"
 #include "interaction/UserPrompt.h"
+#include "shell/widgets/XCondiviso.h"
 #include "shell/widgets/XRipristino.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -46,6 +49,25 @@ QString FileDialogCatalogueChooser::newCatalogue(const QString &folder)
     if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".mdb");
     return path;
+}
+
+bool FileDialogCatalogueChooser::sharedCatalogue(ServerPlace &place)
+{
+    XCondiviso dialog(place, m_parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    place = dialog.place();
+    return true;
+}
+
+QString FileDialogCatalogueChooser::serverPassword(const QString &place)
+{
+    bool ok = false;
+    const QString password = QInputDialog::getText(
+        m_parent, QStringLiteral("Catalogo condiviso"),
+        QStringLiteral("Il server del catalogo condiviso chiede la password.\n%1\n\nPassword:").arg(place),
+        QLineEdit::Password, QString(), &ok);
+    return ok ? password : QString();
 }
 
 int FileDialogCatalogueChooser::backupToRestore(BackupListModel &backups)
