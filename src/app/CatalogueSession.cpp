@@ -126,31 +126,34 @@ bool CatalogueSession::startShared(const QString &connectionString)
 
 bool CatalogueSession::startElsewhere(QString refusal, QString folder)
 {
+    // Ask until a catalogue opens or the user leaves: a cancelled dialog asks again.
     for (;;) {
-        // Ask until a file is named or the user leaves: cancelling a file dialog asks again.
-        QString next;
-        auto mode = CatalogueConnection::OpenMode::ExistingOnly;
-        while (next.isEmpty()) {
-            switch (m_chooser.afterRefusal(refusal)) {
-            case CatalogueChooser::AfterRefusal::OpenAnother:
-                next = m_chooser.existingCatalogue(folder);
-                mode = CatalogueConnection::OpenMode::ExistingOnly;
-                break;
-            case CatalogueChooser::AfterRefusal::CreateNew:
-                next = m_chooser.newCatalogue(folder);
-                mode = CatalogueConnection::OpenMode::CreateNew;
-                break;
-            case CatalogueChooser::AfterRefusal::Quit:
-                return false;
-            }
-        }
+        using Choice = CatalogueChooser::AfterRefusal;
+        const Choice choice = m_chooser.afterRefusal(refusal);
+        if (choice == Choice::Quit)
+            return false;
         Opened opened;
-        refusal = open(next, mode, opened);
+        if (choice == Choice::OpenShared) {
+            ServerPlace place = LastServerPlace(m_settings);
+            if (!m_chooser.sharedCatalogue(place))
+                continue;
+            RememberServerPlace(m_settings, place);
+            bool cancelled = false;
+            refusal = openServer(ServerConnectionString(place), opened, cancelled);
+        } else {
+            const bool create = choice == Choice::CreateNew;
+            const QString next = create ? m_chooser.newCatalogue(folder) : m_chooser.existingCatalogue(folder);
+            if (next.isEmpty())
+                continue;
+            refusal = open(
+                next, create ? CatalogueConnection::OpenMode::CreateNew : CatalogueConnection::OpenMode::ExistingOnly,
+                opened);
+            folder = QFileInfo(opened.g->DatabasePath).absolutePath();
+        }
         if (refusal.isEmpty()) {
             adopt(std::move(opened));
             return true;
         }
-        folder = QFileInfo(opened.g->DatabasePath).absolutePath();
     }
 }
 

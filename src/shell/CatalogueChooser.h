@@ -10,7 +10,7 @@ struct ServerPlace;
 // dialogs and small dialogs of our own; tests answer from a script.
 class CatalogueChooser {
 public:
-    enum class AfterRefusal { OpenAnother, CreateNew, Quit };
+    enum class AfterRefusal { OpenAnother, OpenShared, CreateNew, Quit };
 
     virtual ~CatalogueChooser() = default;
     // The catalogue could not be opened (refusal says why): what now.

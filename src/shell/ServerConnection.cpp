@@ -175,15 +175,12 @@ QString WithoutPassword(const QString &connectionString)
     const auto settings = keywordValues(connectionString);
     if (!settings)
         return connectionString;
+    // Written again in one form (every value quoted), so that the same catalogue typed twice is one entry.
     QStringList parts;
-    bool dropped = false;
-    for (const Setting &s : *settings) {
-        if (s.key == QLatin1String("password"))
-            dropped = true;
-        else
+    for (const Setting &s : *settings)
+        if (s.key != QLatin1String("password"))
             parts << s.key + QLatin1Char('=') + QuotedConnectionValue(s.value);
-    }
-    return dropped ? parts.join(QLatin1Char(' ')) : connectionString;
+    return parts.join(QLatin1Char(' '));
 }
 
 QString ServerConnectionLabel(const QString &connectionString)

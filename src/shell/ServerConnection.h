@@ -29,7 +29,8 @@ void RememberServerPlace(QSettings &settings, const ServerPlace &place);
 // keyword=value pairs) rather than a catalogue file.
 bool IsServerConnection(const QString &text);
 // The connection string without any password in it (the password keyword, or
-// the one in a postgresql:// address): what the recent list may keep.
+// the one in a postgresql:// address): what the recent list may keep. Pairs
+// of keyword=value come back with every value quoted.
 QString WithoutPassword(const QString &connectionString);
 // How a server catalogue is named to the user: user@host:port/database, as
 // far as the string tells; the string itself (without password) otherwise.

@@ -244,6 +244,7 @@ void TestCatalogueSession::noSwitchWhileACardEditorIsOpen()
     QVERIFY(!open->isEnabled());
     QVERIFY(!recent->isEnabled());
     QVERIFY(!main.findChild<QAction *>(QStringLiteral("mnuovocatalogo"))->isEnabled());
+    QVERIFY(!main.findChild<QAction *>(QStringLiteral("mapricondiviso"))->isEnabled());
     QVERIFY(!d.session.switchTo(b, CatalogueConnection::OpenMode::ExistingOnly));
     QCOMPARE(d.session.path(), a);
 

@@ -2,12 +2,15 @@
 #include "TestServer.h"
 #include "shell/CatalogueBackups.h"
 #include "shell/ServerConnection.h"
+#include "shell/widgets/About.h"
 #include "store/StoreError.h"
 #include "tree/XtreeModel.h"
 
 #include <libpq-fe.h>
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -138,7 +141,8 @@ private slots:
     void openedFromTheMenu();
     void refusedServerKeepsTheOpenCatalogue();
     void passwordAskedWhenTheServerWantsOne();
-    void refusedAtStartTheUserChoosesAFile();
+    void refusedAtStartTheUserChoosesAnother_data();
+    void refusedAtStartTheUserChoosesAnother();
 };
 
 void TestSharedCatalogue::openedFromTheMenu()
@@ -151,6 +155,10 @@ void TestSharedCatalogue::openedFromTheMenu()
     QSignalSpy shown(&d.session, &CatalogueSession::windowsShown);
     const ServerPlace place = testServerPlace(server.name);
 
+    // Right below "Apri catalogo…".
+    const QList<QAction *> menu = d.session.windows()->principale().catalogueMenu()->actions();
+    QCOMPARE(menu.at(menu.indexOf(menuCommand(d, "mapricatalogo")) + 1), menuCommand(d, "mapricondiviso"));
+    QCOMPARE(menuCommand(d, "mapricondiviso")->text(), QStringLiteral("Apri catalogo &condiviso…"));
     d.chooser.places.push_back(place);
     menuCommand(d, "mapricondiviso")->trigger();
     QTRY_COMPARE(shown.size(), 1);
@@ -172,6 +180,18 @@ void TestSharedCatalogue::openedFromTheMenu()
     QVERIFY(!menuCommand(d, "mbackup")->isEnabled());
     QVERIFY(!menuCommand(d, "mripristina")->isEnabled());
     QVERIFY(menuCommand(d, "mapricatalogo")->isEnabled());
+    // The About box tells where the catalogue is and how the connection travels (a socket: not encrypted).
+    QString aboutPlace, aboutTransport;
+    QTimer::singleShot(0, &main, [&] {
+        auto *box = main.findChild<About *>();
+        QVERIFY(box);
+        aboutPlace = box->findChild<QLabel *>(QStringLiteral("lblCatalogo"))->text();
+        aboutTransport = box->findChild<QLabel *>(QStringLiteral("lblConnessione"))->text();
+        box->accept();
+    });
+    main.showAbout();
+    QCOMPARE(aboutPlace, QStringLiteral("Catalogo condiviso: %1").arg(connection.path()));
+    QCOMPARE(aboutTransport, QStringLiteral("Connessione: non cifrata"));
     d.session.backupNow();
     QVERIFY(!d.session.restore());
     // The file catalogue is free again.
@@ -301,22 +321,44 @@ void TestSharedCatalogue::passwordAskedWhenTheServerWantsOne()
     qunsetenv("PGPASSFILE");
 }
 
-void TestSharedCatalogue::refusedAtStartTheUserChoosesAFile()
+void TestSharedCatalogue::refusedAtStartTheUserChoosesAnother_data()
 {
+    QTest::addColumn<bool>("shared");  // the user then names a shared catalogue rather than a file
+    QTest::newRow("a file") << false;
+    QTest::newRow("a shared catalogue") << true;
+}
+
+void TestSharedCatalogue::refusedAtStartTheUserChoosesAnother()
+{
+    QFETCH(bool, shared);
+    ServerDatabase server;
+    fillServerCatalogue(server.conninfo(), QStringLiteral("Condivisa"));
     Desk d;
     const QString good = d.catalogue(QStringLiteral("buono.mdb"), QStringLiteral("Storia"));
-    const QString connectionString = ServerConnectionString(testServerPlace(QStringLiteral("lorvane_nessuno")));
+    // --server with a mistyped database.
+    const QString typo = ServerConnectionString(testServerPlace(QStringLiteral("lorvane_nessuno")));
     QVERIFY(QDir::setCurrent(d.files.path()));
-    d.chooser.answers = {CatalogueChooser::AfterRefusal::OpenAnother};
-    d.chooser.files = {good};
+    if (shared) {
+        d.chooser.answers = {CatalogueChooser::AfterRefusal::OpenShared};
+        d.chooser.places = {testServerPlace(server.name)};
+    } else {
+        d.chooser.answers = {CatalogueChooser::AfterRefusal::OpenAnother};
+        d.chooser.files = {good};
+    }
 
-    QVERIFY(d.session.startShared(connectionString));
+    QVERIFY(d.session.startShared(typo));
 
-    QCOMPARE(d.chooser.refusals, QStringList{refusalOf(connectionString)});
-    QCOMPARE(d.chooser.dialogs, QStringList{QStringLiteral("open ") + QDir::currentPath()});
-    QCOMPARE(d.session.path(), good);
-    QCOMPARE(d.classification(), QStringLiteral("Storia"));
-    QCOMPARE(d.recent(), QStringList{good});
+    QCOMPARE(d.chooser.refusals, QStringList{refusalOf(typo)});
+    QVERIFY(d.chooser.files.empty() && d.chooser.places.empty());
+    QCOMPARE(d.session.vars()->connection().isShared(), shared);
+    QCOMPARE(d.classification(), shared ? QStringLiteral("Condivisa") : QStringLiteral("Storia"));
+    if (shared) {
+        QCOMPARE(d.recent(), QStringList{ServerConnectionString(testServerPlace(server.name))});
+    } else {
+        // The file dialog starts where the program was started.
+        QCOMPARE(d.chooser.dialogs, QStringList{QStringLiteral("open ") + QDir::currentPath()});
+        QCOMPARE(d.recent(), QStringList{good});
+    }
 }
 
 QTEST_MAIN(TestSharedCatalogue)

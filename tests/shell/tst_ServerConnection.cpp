@@ -74,6 +74,9 @@ void TestServerConnection::quotedAsLibpqWants()
     // An empty field is left to libpq's default rather than given as ''.
     QCOMPARE(ServerConnectionString({QStringLiteral("db.local"), {}, QStringLiteral("catalogo"), {}}),
              QStringLiteral("host='db.local' dbname='catalogo'"));
+    // The recent list keeps one form: the same catalogue typed with or without quotes is one entry.
+    QCOMPARE(WithoutPassword(QStringLiteral("host=db.local  dbname = catalogo")),
+             QStringLiteral("host='db.local' dbname='catalogo'"));
 }
 
 void TestServerConnection::passwordLeftOut_data()

@@ -24,6 +24,7 @@ CatalogueChooser::AfterRefusal FileDialogCatalogueChooser::afterRefusal(const QS
                     ScreenLineBreaks(refusal) + QStringLiteral("\n\nAprire un altro catalogo?"), QMessageBox::NoButton,
                     m_parent);
     QPushButton *open = box.addButton(QStringLiteral("Apri catalogo…"), QMessageBox::AcceptRole);
+    QPushButton *shared = box.addButton(QStringLiteral("Apri catalogo condiviso…"), QMessageBox::ActionRole);
     QPushButton *create = box.addButton(QStringLiteral("Nuovo catalogo…"), QMessageBox::ActionRole);
     QPushButton *quit = box.addButton(QStringLiteral("Esci"), QMessageBox::RejectRole);
     box.setDefaultButton(open);
@@ -31,6 +32,8 @@ CatalogueChooser::AfterRefusal FileDialogCatalogueChooser::afterRefusal(const QS
     box.exec();
     if (box.clickedButton() == open)
         return AfterRefusal::OpenAnother;
+    if (box.clickedButton() == shared)
+        return AfterRefusal::OpenShared;
     if (box.clickedButton() == create)
         return AfterRefusal::CreateNew;
     return AfterRefusal::Quit;
