@@ -29,7 +29,7 @@ public:
     bool start(const QString &path, CatalogueConnection::OpenMode mode);
     // The same for a catalogue held by a server (the command line's --server):
     // the password is asked when the server wants one; when refused, the user
-    // names a catalogue file as above.
+    // names another catalogue as above.
     bool startShared(const QString &connectionString);
     // The main window over the open catalogue, placed where the user left it last
     // (maximised the first time).
@@ -75,7 +75,8 @@ private:
     // The same for a server catalogue; cancelled tells that the user did not
     // give the password the server asked for.
     QString openServer(const QString &connectionString, Opened &out, bool &cancelled);
-    // After a refusal at start (refusal says why): the user names a file, from folder on, until one opens.
+    // After a refusal at start (refusal says why): the user names a file (the
+    // dialogs start in folder) or a shared catalogue, until one opens or the user quits.
     bool startElsewhere(QString refusal, QString folder);
     void adopt(Opened opened);
     QString chooserFolder() const;

@@ -81,6 +81,12 @@ std::optional<QList<Setting>> keywordValues(const QString &s)
     }
 }
 
+// The keywords whose values are secrets: the server's password and the one of the client's TLS key.
+bool secret(const QString &key)
+{
+    return key == QLatin1String("password") || key == QLatin1String("sslpassword");
+}
+
 bool isAddress(const QString &text)
 {
     return text.startsWith(QLatin1String("postgresql://")) || text.startsWith(QLatin1String("postgres://"));
@@ -106,7 +112,7 @@ QString addressWithoutPassword(const QString &address)
     QStringList kept;
     for (const QString &param : out.mid(query + 1).split(QLatin1Char('&'), Qt::SkipEmptyParts)) {
         const QString key = QUrl::fromPercentEncoding(param.section(QLatin1Char('='), 0, 0).toUtf8());
-        if (key != QLatin1String("password"))
+        if (!secret(key))
             kept << param;
     }
     return out.left(query) + (kept.isEmpty() ? QString() : QLatin1Char('?') + kept.join(QLatin1Char('&')));
@@ -178,7 +184,7 @@ QString WithoutPassword(const QString &connectionString)
     // Written again in one form (every value quoted), so that the same catalogue typed twice is one entry.
     QStringList parts;
     for (const Setting &s : *settings)
-        if (s.key != QLatin1String("password"))
+        if (!secret(s.key))
             parts << s.key + QLatin1Char('=') + QuotedConnectionValue(s.value);
     return parts.join(QLatin1Char(' '));
 }

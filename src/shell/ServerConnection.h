@@ -28,9 +28,9 @@ void RememberServerPlace(QSettings &settings, const ServerPlace &place);
 // Whether text names a server catalogue (a postgresql:// address or
 // keyword=value pairs) rather than a catalogue file.
 bool IsServerConnection(const QString &text);
-// The connection string without any password in it (the password keyword, or
-// the one in a postgresql:// address): what the recent list may keep. Pairs
-// of keyword=value come back with every value quoted.
+// The connection string without any password in it (the password and
+// sslpassword keywords, or a password in a postgresql:// address): what the
+// recent list may keep. Pairs of keyword=value come back with every value quoted.
 QString WithoutPassword(const QString &connectionString);
 // How a server catalogue is named to the user: user@host:port/database, as
 // far as the string tells; the string itself (without password) otherwise.

@@ -218,10 +218,17 @@ void TestSharedCatalogue::openedFromTheMenu()
     QTRY_COMPARE(shown.size(), 3);
     QVERIFY(d.session.vars()->connection().isShared());
     QCOMPARE(d.classification(), QStringLiteral("Condivisa"));
+    // Opening it again while it is open only says so.
+    MainAssembly *windows = d.session.windows();
+    d.prompt.expectNotice(QStringLiteral("Il catalogo \"%1\" è già aperto.").arg(d.session.vars()->connection().path()),
+                          Titles::App, UserPrompt::Icon::Information);
+    QVERIFY(!d.session.switchToShared(connectionString));
+    QVERIFY(d.prompt.scriptDone());
+    QCOMPARE(d.session.windows(), windows);
 
     // Leaving it makes no backup (a failed one would be reported), anywhere.
     d.session.windows()->principale().close();
-    QVERIFY(d.prompt.shown().empty());
+    QCOMPARE(d.prompt.shown().size(), size_t(1));
     // (The file catalogue's own copy of the day was made when it was left.)
     QCOMPARE(QDir(d.files.path()).entryList({QStringLiteral("*@*")}, QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList());

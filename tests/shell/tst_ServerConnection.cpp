@@ -87,6 +87,8 @@ void TestServerConnection::passwordLeftOut_data()
                              << "ada@db.local/cat";
     QTest::newRow("quoted, with escapes") << "password='seg\\'reta x' host='/run/pg' port=5433 dbname='l\\'archivio'"
                                           << "/run/pg:5433/l'archivio";
+    QTest::newRow("the TLS key's password") << "host=h sslpassword=segreta sslkey=/chiavi/ada.key dbname=d"
+                                            << "h/d";
     QTest::newRow("twice") << "password=segreta host=h password=segreta2 dbname=d"
                            << "h/d";
     QTest::newRow("address") << "postgresql://ada:segreta@db.local:5433/cat?sslmode=require&password=segreta"
@@ -99,7 +101,7 @@ void TestServerConnection::passwordLeftOut_data()
 
 void TestServerConnection::passwordLeftOut()
 {
-    // What is left is still read by libpq as the same catalogue, without a password.
+    // What is left is still read by libpq as the same catalogue, without a secret.
     QFETCH(QString, given);
     QFETCH(QString, label);
     const QString kept = WithoutPassword(given);
@@ -108,6 +110,7 @@ void TestServerConnection::passwordLeftOut()
     const auto after = libpqReads(kept);
     QVERIFY(before && after);
     before->remove(QStringLiteral("password"));
+    before->remove(QStringLiteral("sslpassword"));
     QCOMPARE(*after, *before);
     QCOMPARE(ServerConnectionLabel(given), label);
 }
