@@ -7,6 +7,7 @@
 #include "shell/CatalogueBackups.h"
 #include "shell/CatalogueChooser.h"
 #include "shell/CatalogueLocation.h"
+#include "shell/ServerConnection.h"
 #include "shell/Startup.h"
 #include "shell/widgets/Xprincipale.h"
 #include "store/StoreError.h"
@@ -68,38 +69,90 @@ QString CatalogueSession::open(const QString &path, CatalogueConnection::OpenMod
     return refusal;
 }
 
+QString CatalogueSession::openServer(const QString &connectionString, Opened &out, bool &cancelled)
+{
+    cancelled = false;
+    out.connection = std::make_unique<CatalogueConnection>();
+    out.g = std::make_unique<VarGlobal>(*out.connection, m_prompt);
+    bool passwordNeeded = false;
+    QString refusal = OpenSharedCatalogue(*out.g, connectionString, {}, &passwordNeeded);
+    if (passwordNeeded) {
+        QString password = m_chooser.serverPassword(ServerConnectionLabel(connectionString));
+        if (password.isEmpty()) {
+            cancelled = true;
+            return refusal;
+        }
+        refusal = OpenSharedCatalogue(*out.g, connectionString, password);
+        // Used for this one opening: its characters do not stay behind in memory.
+        password.fill(QLatin1Char('\0'));
+    }
+    if (refusal.isEmpty())
+        RecentCatalogues(m_settings).add(connectionString);
+    return refusal;
+}
+
 void CatalogueSession::adopt(Opened opened)
 {
     m_windows.reset();
     m_g = std::move(opened.g);
     m_connection = std::move(opened.connection);
-    QDir::setCurrent(QFileInfo(m_g->DatabasePath).absolutePath());
+    // A server catalogue has no folder: the last file catalogue's stays current.
+    if (!m_connection->isShared())
+        QDir::setCurrent(QFileInfo(m_g->DatabasePath).absolutePath());
 }
 
 bool CatalogueSession::start(const QString &path, CatalogueConnection::OpenMode mode)
 {
-    QString next = path;
+    Opened opened;
+    const QString refusal = open(path, mode, opened);
+    if (refusal.isEmpty()) {
+        adopt(std::move(opened));
+        return true;
+    }
+    return startElsewhere(refusal, QFileInfo(opened.g->DatabasePath).absolutePath());
+}
+
+bool CatalogueSession::startShared(const QString &connectionString)
+{
+    Opened opened;
+    bool cancelled = false;
+    const QString refusal = openServer(connectionString, opened, cancelled);
+    if (refusal.isEmpty()) {
+        adopt(std::move(opened));
+        return true;
+    }
+    return startElsewhere(refusal, QDir::currentPath());
+}
+
+bool CatalogueSession::startElsewhere(QString refusal, QString folder)
+{
+    // Ask until a catalogue opens or the user leaves: a cancelled dialog asks again.
     for (;;) {
+        using Choice = CatalogueChooser::AfterRefusal;
+        const Choice choice = m_chooser.afterRefusal(refusal);
+        if (choice == Choice::Quit)
+            return false;
         Opened opened;
-        const QString refusal = open(next, mode, opened);
+        if (choice == Choice::OpenShared) {
+            ServerPlace place = LastServerPlace(m_settings);
+            if (!m_chooser.sharedCatalogue(place))
+                continue;
+            RememberServerPlace(m_settings, place);
+            bool cancelled = false;
+            refusal = openServer(ServerConnectionString(place), opened, cancelled);
+        } else {
+            const bool create = choice == Choice::CreateNew;
+            const QString next = create ? m_chooser.newCatalogue(folder) : m_chooser.existingCatalogue(folder);
+            if (next.isEmpty())
+                continue;
+            refusal = open(
+                next, create ? CatalogueConnection::OpenMode::CreateNew : CatalogueConnection::OpenMode::ExistingOnly,
+                opened);
+            folder = QFileInfo(opened.g->DatabasePath).absolutePath();
+        }
         if (refusal.isEmpty()) {
             adopt(std::move(opened));
             return true;
-        }
-        // Ask until a file is named or the user leaves: cancelling a file dialog asks again.
-        for (next.clear(); next.isEmpty();) {
-            switch (m_chooser.afterRefusal(refusal)) {
-            case CatalogueChooser::AfterRefusal::OpenAnother:
-                next = m_chooser.existingCatalogue(QFileInfo(opened.g->DatabasePath).absolutePath());
-                mode = CatalogueConnection::OpenMode::ExistingOnly;
-                break;
-            case CatalogueChooser::AfterRefusal::CreateNew:
-                next = m_chooser.newCatalogue(QFileInfo(opened.g->DatabasePath).absolutePath());
-                mode = CatalogueConnection::OpenMode::CreateNew;
-                break;
-            case CatalogueChooser::AfterRefusal::Quit:
-                return false;
-            }
         }
     }
 }
@@ -111,10 +164,17 @@ void CatalogueSession::showWindows()
     main.setRecentCatalogues(RecentCatalogues(m_settings).paths());
     connect(&main, &Xprincipale::openCatalogueRequested, this, &CatalogueSession::openAnother);
     connect(&main, &Xprincipale::newCatalogueRequested, this, &CatalogueSession::createNew);
+    connect(&main, &Xprincipale::openSharedCatalogueRequested, this, &CatalogueSession::openShared);
     connect(&main, &Xprincipale::recentCatalogueRequested, this, [this](const QString &recent) {
         // The switch replaces the window whose menu asked: it waits until the menu's handler is done.
         QMetaObject::invokeMethod(
-            this, [this, recent] { switchTo(recent, CatalogueConnection::OpenMode::ExistingOnly); },
+            this,
+            [this, recent] {
+                if (IsServerConnection(recent))
+                    switchToShared(recent);
+                else
+                    switchTo(recent, CatalogueConnection::OpenMode::ExistingOnly);
+            },
             Qt::QueuedConnection);
     });
     connect(&main, &Xprincipale::backupRequested, this, &CatalogueSession::backupNow);
@@ -136,7 +196,7 @@ void CatalogueSession::showWindows()
 
 void CatalogueSession::backupNow()
 {
-    if (!m_windows || !windowsMayGo())
+    if (!m_windows || m_connection->isShared() || !windowsMayGo())
         return;
     // The message boxes drop the hourglass while they are up.
     WaitCursor wait;
@@ -158,7 +218,7 @@ bool CatalogueSession::windowsMayGo() const
 
 bool CatalogueSession::restore()
 {
-    if (!m_windows || !windowsMayGo())
+    if (!m_windows || m_connection->isShared() || !windowsMayGo())
         return false;
     const QString catalogue = path();
     QString backup;
@@ -252,6 +312,8 @@ void CatalogueSession::saveWindowPlace()
 
 QString CatalogueSession::chooserFolder() const
 {
+    if (m_connection && m_connection->isShared())
+        return QDir::currentPath();  // the last file catalogue's folder
     return QFileInfo(path()).absolutePath();
 }
 
@@ -301,6 +363,43 @@ bool CatalogueSession::switchTo(const QString &path, CatalogueConnection::OpenMo
         QDir::setCurrent(QFileInfo(this->path()).absolutePath());
         return false;
     }
+    adopt(std::move(opened));
+    showWindows();
+    return true;
+}
+
+void CatalogueSession::openShared()
+{
+    ServerPlace place = LastServerPlace(m_settings);
+    if (!m_chooser.sharedCatalogue(place))
+        return;
+    // Remembered even when the server refuses: a mistyped name is corrected, not typed again.
+    RememberServerPlace(m_settings, place);
+    const QString connectionString = ServerConnectionString(place);
+    QMetaObject::invokeMethod(
+        this, [this, connectionString] { switchToShared(connectionString); }, Qt::QueuedConnection);
+}
+
+bool CatalogueSession::switchToShared(const QString &connectionString)
+{
+    if (!windowsMayGo())
+        return false;
+    Opened opened;
+    bool cancelled = false;
+    const QString refusal = openServer(connectionString, opened, cancelled);
+    if (cancelled)
+        return false;
+    if (!refusal.isEmpty()) {
+        m_prompt.notice(refusal, Titles::App, UserPrompt::Icon::Critical);
+        return false;
+    }
+    if (m_connection && m_connection->isShared() && opened.connection->path() == path()) {
+        m_prompt.notice(QStringLiteral("Il catalogo \"%1\" è già aperto.").arg(path()), Titles::App,
+                        UserPrompt::Icon::Information);
+        return false;
+    }
+    if (!closeWindows())
+        return false;
     adopt(std::move(opened));
     showWindows();
     return true;

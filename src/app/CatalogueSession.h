@@ -16,8 +16,8 @@ class VarGlobal;
 
 // One open catalogue and the windows over it. Opening another catalogue
 // (the menu "Catalogo", or a refused one at start) replaces both at once:
-// the new file is opened and checked first, so a refused choice leaves the
-// open catalogue and its windows as they were.
+// the new catalogue (a file, or one held by a server) is opened and checked
+// first, so a refused choice leaves the open catalogue and its windows as they were.
 class CatalogueSession : public QObject {
     Q_OBJECT
 public:
@@ -27,6 +27,10 @@ public:
     // At start: opens path; when it is refused, tells why and lets the user
     // name another catalogue, until one opens (true) or the user quits (false).
     bool start(const QString &path, CatalogueConnection::OpenMode mode);
+    // The same for a catalogue held by a server (the command line's --server):
+    // the password is asked when the server wants one; when refused, the user
+    // names another catalogue as above.
+    bool startShared(const QString &connectionString);
     // The main window over the open catalogue, placed where the user left it last
     // (maximised the first time).
     void showWindows();
@@ -37,7 +41,15 @@ public:
     // Opens the catalogue at path in place of the open one; false when it was
     // refused (the user is told why) or the open windows cannot be left.
     bool switchTo(const QString &path, CatalogueConnection::OpenMode mode);
-    // "Backup del catalogo": a checked copy in the folder backup/ beside the catalogue.
+    // "Apri catalogo condiviso…": the server, port, database and user asked
+    // (the last ones offered again), then the catalogue opened as switchToShared does.
+    void openShared();
+    // Opens the server catalogue in place of the open one, asking the password
+    // when the server wants one; false when it was refused (the user is told
+    // the store's reason), the password was not given, or the windows cannot be left.
+    bool switchToShared(const QString &connectionString);
+    // "Backup del catalogo": a checked copy in the folder backup/ beside the
+    // catalogue (not of a shared one, which its server's tools back up).
     void backupNow();
     // "Ripristina da backup…": the backup the user chooses replaces the open
     // catalogue, which is first kept as a backup of its own.
@@ -60,6 +72,12 @@ private:
     };
     // The catalogue open, or the reason it was refused (empty on success).
     QString open(const QString &path, CatalogueConnection::OpenMode mode, Opened &out);
+    // The same for a server catalogue; cancelled tells that the user did not
+    // give the password the server asked for.
+    QString openServer(const QString &connectionString, Opened &out, bool &cancelled);
+    // After a refusal at start (refusal says why): the user names a file (the
+    // dialogs start in folder) or a shared catalogue, until one opens or the user quits.
+    bool startElsewhere(QString refusal, QString folder);
     void adopt(Opened opened);
     QString chooserFolder() const;
     void saveWindowPlace();

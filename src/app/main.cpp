@@ -55,7 +55,18 @@ int main(int argc, char *argv[])
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("catalogo"), QStringLiteral("Il catalogo da aprire (un file .mdb)."),
                                  QStringLiteral("[catalogo]"));
+    const QCommandLineOption server(
+        QStringLiteral("server"),
+        QStringLiteral("Apre il catalogo condiviso tenuto da un server PostgreSQL, dati i parametri di connessione "
+                       "(\"host=... port=... dbname=... user=...\" oppure postgresql://...). La password, se il server "
+                       "la chiede, viene chiesta all'avvio."),
+        QStringLiteral("connessione"));
+    parser.addOption(server);
     parser.process(app);
+    if (parser.isSet(server) && !parser.positionalArguments().isEmpty()) {
+        std::fputs("lorvane: indicare un catalogo oppure --server, non entrambi.\n", stderr);
+        return 2;
+    }
 
     const QString programFolder = QCoreApplication::applicationDirPath();
     QString path;
@@ -77,7 +88,8 @@ int main(int argc, char *argv[])
     CatalogueSession session(prompt, chooser, settings, programFolder);
     QObject::connect(&session, &CatalogueSession::windowsShown,
                      [&chooser](MainAssembly *windows) { chooser.setParentWindow(&windows->principale()); });
-    if (!session.start(path, mode))
+    const bool started = parser.isSet(server) ? session.startShared(parser.value(server)) : session.start(path, mode);
+    if (!started)
         return 1;
 
     auto *splash = new Xbanner(SplashSoundPath(programFolder));

@@ -133,6 +133,9 @@ QString CatalogueBackups::makeCopy(const QDateTime &now, const QString &spare)
 
 void CatalogueBackups::backupAtExit(const QDateTime &now)
 {
+    // A shared catalogue is the server's to back up, with its own tools.
+    if (m_connection.isShared())
+        return;
     // Only a copy of this very day counts: one dated ahead by a wrong clock must not stop the next ones.
     const QList<BackupCopy> copies = ListBackups(m_connection.path());
     if (std::any_of(copies.begin(), copies.end(), [&now](const BackupCopy &c) { return c.taken.date() == now.date(); }))

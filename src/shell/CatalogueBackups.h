@@ -31,7 +31,8 @@ class CatalogueBackups {
 public:
     CatalogueBackups(CatalogueConnection &connection, UserPrompt &prompt);
 
-    // At the program's exit: the first exit of a day without a copy makes one.
+    // At the program's exit: the first exit of a day without a copy makes one
+    // (none of a shared catalogue).
     void backupAtExit(const QDateTime &now);
     // Before a restore: the backup must be a whole catalogue, and the open one
     // is first kept as a copy of its own (so the restore can be undone). Empty

@@ -1,5 +1,7 @@
 #include "shell/CatalogueLocation.h"
 
+#include "shell/ServerConnection.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -13,9 +15,12 @@ QString installedDataFolder(const QString &programFolder)
     return QDir(programFolder).filePath(QStringLiteral("../share/lorvane"));
 }
 
-QString absoluteClean(const QString &path)
+// A file as an absolute path; a server catalogue as its connection string, without password.
+QString entryOf(const QString &catalogue)
 {
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (IsServerConnection(catalogue))
+        return WithoutPassword(catalogue);
+    return QDir::cleanPath(QFileInfo(catalogue).absoluteFilePath());
 }
 
 }  // namespace
@@ -57,7 +62,7 @@ QStringList RecentCatalogues::paths() const
 
 void RecentCatalogues::add(const QString &path)
 {
-    const QString full = absoluteClean(path);
+    const QString full = entryOf(path);
     QStringList list = paths();
     list.removeAll(full);
     list.prepend(full);
@@ -67,7 +72,7 @@ void RecentCatalogues::add(const QString &path)
 void RecentCatalogues::remove(const QString &path)
 {
     QStringList list = paths();
-    list.removeAll(absoluteClean(path));
+    list.removeAll(entryOf(path));
     store(list);
 }
 

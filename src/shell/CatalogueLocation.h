@@ -23,14 +23,16 @@ bool IsInstalledProgram(const QString &programFolder);
 // folder for the program, which the caller creates before opening).
 QString DefaultCataloguePath(const QString &programFolder, const QString &userDataFolder);
 
-// The catalogues last opened, most recent first, kept in the user's settings.
+// The catalogues last opened, most recent first, kept in the user's settings:
+// files by their absolute path, server catalogues by their connection string
+// (never with a password in it).
 class RecentCatalogues {
 public:
     static constexpr int Kept = 5;
 
     explicit RecentCatalogues(QSettings &settings);
     QStringList paths() const;
-    // Puts path first (as an absolute path), once, dropping the oldest beyond Kept.
+    // Puts path first, once, dropping the oldest beyond Kept.
     void add(const QString &path);
     void remove(const QString &path);
 

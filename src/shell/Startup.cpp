@@ -34,6 +34,25 @@ QString OpenCatalogueAt(VarGlobal &g, const QString &path, CatalogueConnection::
     return QString();
 }
 
+QString OpenSharedCatalogue(VarGlobal &g, const QString &connectionString, const QString &password,
+                            bool *passwordNeeded)
+{
+    if (passwordNeeded)
+        *passwordNeeded = false;
+    try {
+        g.connection().openServer(connectionString, password);
+    } catch (const CatalogueOpenError &e) {
+        if (passwordNeeded)
+            *passwordNeeded = e.reason() == CatalogueOpenError::Reason::PasswordNeeded;
+        return e.message();
+    } catch (const StoreError &e) {
+        return QStringLiteral("Impossibile aprire il catalogo condiviso: %1").arg(e.message());
+    }
+    g.DatabasePath = g.connection().path();
+    g.OpenCardKind = 0;
+    return QString();
+}
+
 QString HelpFilePath(const QString &programFolder)
 {
     return ProgramDataFile(programFolder, QStringLiteral("lorvane.hlp"));

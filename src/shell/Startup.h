@@ -17,6 +17,11 @@ QString OpenCatalogue(VarGlobal &g, const QString &programFolder);
 // open, the catalogue's folder becomes the current folder: the program folder
 // when the catalogue is the one beside it.
 QString OpenCatalogueAt(VarGlobal &g, const QString &path, CatalogueConnection::OpenMode mode);
+// The same for a catalogue held by a server: DatabasePath becomes its place
+// (user@host:port/database) and the current folder stays. passwordNeeded, when
+// given, tells a refusal for want of a password apart from the others.
+QString OpenSharedCatalogue(VarGlobal &g, const QString &connectionString, const QString &password = {},
+                            bool *passwordNeeded = nullptr);
 
 // Files the program ships: beside it, or where an installation put them.
 QString HelpFilePath(const QString &programFolder);

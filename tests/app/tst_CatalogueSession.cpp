@@ -1,4 +1,4 @@
-#include "ScriptedPrompt.h"
+#include "SessionDesk.h"
 #include "TestFiles.h"
 #include "app/CatalogueSession.h"
 #include "app/MainAssembly.h"
@@ -6,7 +6,6 @@
 #include "cards/widgets/CardEditorWindow.h"
 #include "interaction/VarGlobal.h"
 #include "shell/CatalogueBackups.h"
-#include "shell/CatalogueChooser.h"
 #include "shell/widgets/Xprincipale.h"
 #include "store/CatalogueConnection.h"
 #include "store/CatalogueFile.h"
@@ -23,62 +22,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <deque>
 
 namespace {
-
-// Answers as the user would in the message box and file dialogs, from a script.
-// A question the script did not expect fails the test.
-class ScriptedChooser : public CatalogueChooser {
-public:
-    std::deque<AfterRefusal> answers;
-    std::deque<QString> files;  // what each file dialog returns ("" = cancelled)
-    QStringList refusals;       // the reasons shown
-    QStringList dialogs;        // "open <folder>" / "new <folder>"
-
-    AfterRefusal afterRefusal(const QString &refusal) override
-    {
-        refusals << refusal;
-        if (answers.empty()) {
-            QTest::qFail(qPrintable(QStringLiteral("unexpected choice after: ") + refusal), __FILE__, __LINE__);
-            return AfterRefusal::Quit;
-        }
-        const AfterRefusal a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-    QString existingCatalogue(const QString &folder) override { return file(QStringLiteral("open ") + folder); }
-    QString newCatalogue(const QString &folder) override { return file(QStringLiteral("new ") + folder); }
-    std::deque<int> backupRows;      // the row chosen in each restore list
-    QList<QStringList> backupLists;  // the dates each list showed
-    int backupToRestore(BackupListModel &backups) override
-    {
-        QStringList dates;
-        for (int r = 0; r < backups.rowCount(); ++r)
-            dates << backups.index(r, 0).data().toString();
-        backupLists << dates;
-        if (backupRows.empty()) {
-            QTest::qFail("unexpected restore list", __FILE__, __LINE__);
-            return -1;
-        }
-        const int row = backupRows.front();
-        backupRows.pop_front();
-        return row;
-    }
-
-private:
-    QString file(const QString &dialog)
-    {
-        dialogs << dialog;
-        if (files.empty()) {
-            QTest::qFail(qPrintable(QStringLiteral("unexpected file dialog: ") + dialog), __FILE__, __LINE__);
-            return {};
-        }
-        const QString f = files.front();
-        files.pop_front();
-        return f;
-    }
-};
 
 // The question before a restore of the copy taken at moment, answered yes or no.
 void expectRestoreQuestion(ScriptedPrompt &prompt, const QString &moment, bool yes)
@@ -88,52 +33,6 @@ void expectRestoreQuestion(ScriptedPrompt &prompt, const QString &moment, bool y
                               .arg(moment),
                           Titles::App, UserPrompt::Icon::Question, yes);
 }
-
-// A program folder, a folder of catalogues, the user's settings apart from both.
-struct Desk {
-    KeepCurrentFolder keep;
-    QTemporaryDir program, files, config;
-    QSettings settings{config.filePath(QStringLiteral("Lorvane.conf")), QSettings::IniFormat};
-    ScriptedPrompt prompt;
-    ScriptedChooser chooser;
-    CatalogueSession session{prompt, chooser, settings, program.path()};
-
-    QString file(const QString &name) const { return files.filePath(name); }
-    // A catalogue holding classification 12, named label, with one book.
-    QString catalogue(const QString &name, const QString &label)
-    {
-        CatalogueConnection db;
-        db.open(file(name));
-        db.execute(QStringLiteral(
-                       "INSERT INTO Classificazione (IdClassificazione, Descrizione, IdGenitore) VALUES (12, ?1, 0)"),
-                   {label});
-        db.execute(
-            QStringLiteral("INSERT INTO Libri (IdClassificazione, Titolo, TitoloRIC, TitoloStampa) "
-                           "VALUES (12, 'Primo', 'Primo', 'Primo')"));
-        return file(name);
-    }
-    QString classification() const
-    {
-        auto rs
-            = OpenRecordset(session.vars()->connection(), QStringLiteral("SELECT Descrizione FROM Classificazione"));
-        return rs->isEOF() ? QString() : rs->field(0).toString();
-    }
-    // The session started on path, its windows shown.
-    void startWithWindows(const QString &path)
-    {
-        QVERIFY(session.start(path, CatalogueConnection::OpenMode::ExistingOnly));
-        session.showWindows();
-    }
-    QStringList recent() const { return settings.value(QStringLiteral("cataloghi/recenti")).toStringList(); }
-    QStringList menuTexts()
-    {
-        QStringList texts;
-        for (QAction *a : session.windows()->principale().catalogueMenu()->actions())
-            if (a->objectName().startsWith(QLatin1String("mrecente")))
-                texts << a->text();
-        return texts;
-    }
-};
 
 }  // namespace
 
@@ -345,6 +244,7 @@ void TestCatalogueSession::noSwitchWhileACardEditorIsOpen()
     QVERIFY(!open->isEnabled());
     QVERIFY(!recent->isEnabled());
     QVERIFY(!main.findChild<QAction *>(QStringLiteral("mnuovocatalogo"))->isEnabled());
+    QVERIFY(!main.findChild<QAction *>(QStringLiteral("mapricondiviso"))->isEnabled());
     QVERIFY(!d.session.switchTo(b, CatalogueConnection::OpenMode::ExistingOnly));
     QCOMPARE(d.session.path(), a);
 

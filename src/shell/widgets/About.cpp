@@ -11,6 +11,9 @@
 
 namespace {
 
+// Inside the painted frame.
+constexpr int kMargin = About::BorderWidth + 14;
+
 QLabel *picture(const QString &name, const QString &file, const QString &description, QWidget *parent)
 {
     auto *label = new QLabel(parent);
@@ -36,7 +39,11 @@ QLabel *centredLine(const QString &name, const QString &text, QWidget *parent)
 
 }  // namespace
 
-About::About(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), cmdOK(new QPushButton)
+About::About(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
+      cmdOK(new QPushButton),
+      lblCatalogo(nullptr),
+      lblConnessione(nullptr)
 {
     setObjectName(QStringLiteral("About"));
     setWindowTitle(QStringLiteral("About"));
@@ -59,6 +66,10 @@ About::About(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindow
     version->setFont(versionFont);
     QLabel *purpose = centredLine(QStringLiteral("lblDescrizione"),
                                   QStringLiteral("Catalogazione per biblioteche e centri di documentazione"), this);
+    lblCatalogo = centredLine(QStringLiteral("lblCatalogo"), QString(), this);
+    lblConnessione = centredLine(QStringLiteral("lblConnessione"), QString(), this);
+    lblCatalogo->hide();
+    lblConnessione->hide();
 
     cmdOK->setParent(this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
@@ -80,18 +91,33 @@ About::About(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindow
     rule->setFrameShadow(QFrame::Sunken);
 
     auto *layout = new QVBoxLayout(this);
-    const int margin = BorderWidth + 14;
-    layout->setContentsMargins(margin, margin, margin, margin);
+    layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
     layout->addLayout(pictures);
     layout->addSpacing(10);
     layout->addWidget(version);
     layout->addSpacing(2);
     layout->addWidget(purpose);
+    layout->addWidget(lblCatalogo);
+    layout->addWidget(lblConnessione);
     layout->addStretch();
     layout->addWidget(rule);
     layout->addSpacing(4);
     layout->addLayout(okRow);
     cmdOK->setFocus();
+}
+
+void About::showSharedCatalogue(const QString &place, const QString &transport)
+{
+    lblCatalogo->setText(QStringLiteral("Catalogo condiviso: %1").arg(place));
+    lblConnessione->setText(QStringLiteral("Connessione: %1").arg(transport));
+    // A place on a Unix socket is a long path: the lines wrap, and the box grows by what they take.
+    const int lineWidth = width() - 2 * kMargin;
+    int grow = 0;
+    for (QLabel *line : {lblCatalogo, lblConnessione}) {
+        line->show();
+        grow += line->heightForWidth(lineWidth) + qMax(0, layout()->spacing());
+    }
+    setFixedHeight(height() + grow);
 }
 
 void About::paintEvent(QPaintEvent *)

@@ -2,10 +2,13 @@
 
 #include "interaction/ScreenText.h"
 #include "interaction/UserPrompt.h"
+#include "shell/widgets/XCondiviso.h"
 #include "shell/widgets/XRipristino.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -21,6 +24,7 @@ CatalogueChooser::AfterRefusal FileDialogCatalogueChooser::afterRefusal(const QS
                     ScreenLineBreaks(refusal) + QStringLiteral("\n\nAprire un altro catalogo?"), QMessageBox::NoButton,
                     m_parent);
     QPushButton *open = box.addButton(QStringLiteral("Apri catalogo…"), QMessageBox::AcceptRole);
+    QPushButton *shared = box.addButton(QStringLiteral("Apri catalogo condiviso…"), QMessageBox::ActionRole);
     QPushButton *create = box.addButton(QStringLiteral("Nuovo catalogo…"), QMessageBox::ActionRole);
     QPushButton *quit = box.addButton(QStringLiteral("Esci"), QMessageBox::RejectRole);
     box.setDefaultButton(open);
@@ -28,6 +32,8 @@ CatalogueChooser::AfterRefusal FileDialogCatalogueChooser::afterRefusal(const QS
     box.exec();
     if (box.clickedButton() == open)
         return AfterRefusal::OpenAnother;
+    if (box.clickedButton() == shared)
+        return AfterRefusal::OpenShared;
     if (box.clickedButton() == create)
         return AfterRefusal::CreateNew;
     return AfterRefusal::Quit;
@@ -46,6 +52,25 @@ QString FileDialogCatalogueChooser::newCatalogue(const QString &folder)
     if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".mdb");
     return path;
+}
+
+bool FileDialogCatalogueChooser::sharedCatalogue(ServerPlace &place)
+{
+    XCondiviso dialog(place, m_parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    place = dialog.place();
+    return true;
+}
+
+QString FileDialogCatalogueChooser::serverPassword(const QString &place)
+{
+    bool ok = false;
+    const QString password = QInputDialog::getText(
+        m_parent, QStringLiteral("Catalogo condiviso"),
+        QStringLiteral("Il server del catalogo condiviso chiede la password.\n%1\n\nPassword:").arg(place),
+        QLineEdit::Password, QString(), &ok);
+    return ok ? password : QString();
 }
 
 int FileDialogCatalogueChooser::backupToRestore(BackupListModel &backups)

@@ -6,7 +6,7 @@
 #include <QWidget>
 
 // The catalogue chooser on screen: a message box offering another catalogue,
-// and the system's file dialogs.
+// the system's file dialogs, the shared catalogue's dialog and its password.
 class FileDialogCatalogueChooser : public CatalogueChooser {
 public:
     // The window the dialogs stand over (none at start, the main window later).
@@ -15,6 +15,8 @@ public:
     AfterRefusal afterRefusal(const QString &refusal) override;
     QString existingCatalogue(const QString &folder) override;
     QString newCatalogue(const QString &folder) override;
+    bool sharedCatalogue(ServerPlace &place) override;
+    QString serverPassword(const QString &place) override;
     int backupToRestore(BackupListModel &backups) override;
 
 private:

@@ -3,6 +3,7 @@
 #include "interaction/UserPrompt.h"
 #include "interaction/VarGlobal.h"
 #include "shell/MainToolbar.h"
+#include "shell/ServerConnection.h"
 #include "shell/ShellLayout.h"
 #include "shell/Startup.h"
 #include "shell/widgets/About.h"
@@ -54,10 +55,10 @@ Xprincipale::Xprincipale(VarGlobal &g, const QString &programFolder, QWidget *pa
       Toolbar1(new QToolBar(this))
 {
     setObjectName(QStringLiteral("Xprincipale"));
-    // Two catalogues of the same name (a test copy, last year's archive) differ by their folder.
-    setWindowTitle(g.DatabasePath.isEmpty()
-                       ? QStringLiteral("Lorvane")
-                       : QStringLiteral("Lorvane - %1").arg(QDir::toNativeSeparators(g.DatabasePath)));
+    // Two catalogues of the same name (a test copy, last year's archive) differ by their folder;
+    // a shared one is named by its server's place, which is no file path.
+    const QString place = g.connection().isShared() ? g.connection().path() : QDir::toNativeSeparators(g.DatabasePath);
+    setWindowTitle(place.isEmpty() ? QStringLiteral("Lorvane") : QStringLiteral("Lorvane - %1").arg(place));
 
     m_mdi->setObjectName(QStringLiteral("MDIClient"));
     m_mdi->setBackground(palette().brush(QPalette::Dark));
@@ -129,6 +130,9 @@ void Xprincipale::buildMenu()
     open->setObjectName(QStringLiteral("mapricatalogo"));
     open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     connect(open, &QAction::triggered, this, &Xprincipale::openCatalogueRequested);
+    QAction *openShared = m_catalogueMenu->addAction(QStringLiteral("Apri catalogo &condiviso…"));
+    openShared->setObjectName(QStringLiteral("mapricondiviso"));
+    connect(openShared, &QAction::triggered, this, &Xprincipale::openSharedCatalogueRequested);
     m_catalogueMenu->addSeparator();
     QAction *backup = m_catalogueMenu->addAction(QStringLiteral("&Backup del catalogo"));
     backup->setObjectName(QStringLiteral("mbackup"));
@@ -143,10 +147,13 @@ void Xprincipale::buildMenu()
     setRecentCatalogues({});
     // Another catalogue replaces every window, and a card editor holds its card
     // in a transaction a copy must not see: like Exit, not while one is open.
-    auto follow = [this, create, open, backup, restore] {
+    auto follow = [this, create, open, openShared, backup, restore] {
         const bool enabled = m_g.commands().buttonEnabled(MainCommands::Esci);
-        for (QAction *command : {create, open, backup, restore})
+        for (QAction *command : {create, open, openShared})
             command->setEnabled(enabled);
+        const bool ownFile = !m_g.connection().isShared();
+        for (QAction *command : {backup, restore})
+            command->setEnabled(enabled && ownFile);
         for (QAction *recent : std::as_const(m_recentActions))
             recent->setEnabled(enabled);
     };
@@ -163,11 +170,13 @@ void Xprincipale::setRecentCatalogues(const QStringList &paths)
     m_recentActions.clear();
     for (int i = 0; i < paths.size(); ++i) {
         // The number is the access key; an ampersand in a folder name stays a letter.
-        const QString label = QStringLiteral("&%1 %2").arg(i + 1).arg(
-            QDir::toNativeSeparators(paths.at(i)).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        const bool shared = IsServerConnection(paths.at(i));
+        QString name = shared ? ServerConnectionLabel(paths.at(i)) : QDir::toNativeSeparators(paths.at(i));
+        const QString label
+            = QStringLiteral("&%1 %2").arg(i + 1).arg(name.replace(QLatin1Char('&'), QStringLiteral("&&")));
         auto *action = new QAction(label, m_catalogueMenu);
         action->setObjectName(QStringLiteral("mrecente%1").arg(i + 1));
-        action->setToolTip(paths.at(i));
+        action->setToolTip(shared ? QStringLiteral("Catalogo condiviso: %1").arg(paths.at(i)) : paths.at(i));
         const QString path = paths.at(i);
         connect(action, &QAction::triggered, this, [this, path] { emit recentCatalogueRequested(path); });
         m_catalogueMenu->insertAction(m_recentEnd, action);
@@ -234,6 +243,9 @@ void Xprincipale::showHelp()
 void Xprincipale::showAbout()
 {
     About box(this);
+    const CatalogueConnection &connection = m_g.connection();
+    if (connection.isShared())
+        box.showSharedCatalogue(connection.path(), connection.transportSecurity());
     box.exec();
 }
 

@@ -42,7 +42,9 @@ public:
     QAction *toolbarAction(int index) const;
     HelpWindow *helpWindow() const { return m_help; }
 
-    // The menu "Catalogo": new, open, backup, restore, the last catalogues opened, exit.
+    // The menu "Catalogo": new, open, open shared, backup, restore, the last
+    // catalogues opened, exit. A shared catalogue has no backup or restore here:
+    // its server's own tools keep it.
     QMenu *catalogueMenu() const { return m_catalogueMenu; }
     void setRecentCatalogues(const QStringList &paths);
 
@@ -59,6 +61,7 @@ signals:
     // The menu "Catalogo".
     void newCatalogueRequested();
     void openCatalogueRequested();
+    void openSharedCatalogueRequested();
     void recentCatalogueRequested(const QString &path);
     void backupRequested();
     void restoreRequested();

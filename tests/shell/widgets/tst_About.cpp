@@ -10,6 +10,7 @@ private slots:
     void looksAsDrawn();
     void okCloses_data();
     void okCloses();
+    void sharedCatalogueShown();
 };
 
 void TestAbout::looksAsDrawn()
@@ -58,6 +59,30 @@ void TestAbout::okCloses()
         QTest::mouseClick(box.okButton(), Qt::LeftButton);
     QVERIFY(!box.isVisible());
     QCOMPARE(box.result(), int(QDialog::Accepted));
+}
+
+void TestAbout::sharedCatalogueShown()
+{
+    About box;
+    auto *place = box.findChild<QLabel *>(QStringLiteral("lblCatalogo"));
+    auto *transport = box.findChild<QLabel *>(QStringLiteral("lblConnessione"));
+    QVERIFY(place && transport);
+    box.show();
+    // A catalogue file says nothing of servers.
+    QVERIFY(!place->isVisible() && !transport->isVisible());
+
+    // A place on a Unix socket is long: the box grows so that both lines stand above the OK button.
+    box.showSharedCatalogue(QStringLiteral("lettore@socket /var/run/postgresql/cataloghi/sede:5432/biblioteca_civica"),
+                            QStringLiteral("non cifrata"));
+    QCOMPARE(place->text(), QStringLiteral("Catalogo condiviso: "
+                                           "lettore@socket /var/run/postgresql/cataloghi/sede:5432/biblioteca_civica"));
+    QCOMPARE(transport->text(), QStringLiteral("Connessione: non cifrata"));
+    QVERIFY(place->isVisible() && transport->isVisible());
+    QCOMPARE(box.width(), 384);
+    QVERIFY(box.height() > 264);
+    QTRY_VERIFY(transport->geometry().bottom() < box.okButton()->geometry().top());
+    QVERIFY(place->geometry().bottom() < transport->geometry().top());
+    QVERIFY(place->height() >= place->heightForWidth(place->width()));
 }
 
 QTEST_MAIN(TestAbout)
