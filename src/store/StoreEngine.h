@@ -66,6 +66,11 @@ public:
     // An id of table's autonumber taken for a row about to be added, never
     // given to another row.
     virtual qint64 reserveId(const QString &table, const QString &idColumn) = 0;
+    // The last id table's autonumber has given (never less than the table's
+    // largest id). With past above it, the counter first moves on to past, so
+    // that no later row is given an id up to past: a copy keeps its source's
+    // ids, and the ids its source gave to rows since deleted.
+    virtual qint64 keepIdsPast(const QString &table, const QString &idColumn, qint64 past = 0) = 0;
     virtual EngineTableInfo tableInfo(const QString &table) = 0;
     // The column that keys a row of a table without an autonumber id, empty
     // when the engine has none (such a table is then read, not updated).

@@ -466,3 +466,25 @@ void PgCursor::appendRow(PackedRows &rows) const
     }
     rows.append(cells.data());
 }
+
+qint64 PgEngine::keepIdsPast(const QString &table, const QString &idColumn, qint64 past)
+{
+    // Names come from the program's own schema, never from the user.
+    const QString sequence
+        = QStringLiteral("pg_get_serial_sequence('lorvane.%1', '%2')").arg(table.toLower(), idColumn.toLower());
+    PGresult *r = run(QStringLiteral("SELECT coalesce(pg_sequence_last_value(%1::regclass), 0), "
+                                     "coalesce((SELECT max(%3) FROM lorvane.%2), 0)")
+                          .arg(sequence, table, idColumn)
+                          .toUtf8(),
+                      {}, {});
+    qint64 counter = PQntuples(r) ? std::atoll(PQgetvalue(r, 0, 0)) : 0;
+    const qint64 largest = PQntuples(r) ? std::atoll(PQgetvalue(r, 0, 1)) : 0;
+    PQclear(r);
+    if (past > counter) {
+        // A sequence is not rolled back with the transaction: a copy moves it
+        // only when about to commit.
+        PQclear(run(QStringLiteral("SELECT setval(%1, %2)").arg(sequence).arg(past).toUtf8(), {}, {}));
+        counter = past;
+    }
+    return std::max(counter, largest);
+}

@@ -35,6 +35,7 @@ public:
     qint64 totalChanges() const override { return m_totalChanges; }
     qint64 lastInsertId() override;
     qint64 reserveId(const QString &table, const QString &idColumn) override;
+    qint64 keepIdsPast(const QString &table, const QString &idColumn, qint64 past = 0) override;
     EngineTableInfo tableInfo(const QString &table) override;
     QString rowKeyColumn() const override { return {}; }
     // The transaction that last wrote the row: another workstation's save moves it.

@@ -280,3 +280,34 @@ sqlite3 *SqliteHandle(const CatalogueConnection &connection)
         throw StoreError(QStringLiteral("il catalogo non è un file"));
     return engine->db;
 }
+
+qint64 SqliteEngine::keepIdsPast(const QString &table, const QString &idColumn, qint64 past)
+{
+    // Names come from the program's own schema, never from the user.
+    qint64 largest = 0;
+    {
+        Statement s(*this, QStringLiteral("SELECT max(%2) FROM %1").arg(table, idColumn));
+        if (s.step())
+            largest = sqlite3_column_int64(s.get(), 0);
+    }
+    qint64 counter = 0;
+    {
+        Statement s(*this, QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name=?1 COLLATE NOCASE"));
+        s.bind(1, table);
+        if (s.step())
+            counter = sqlite3_column_int64(s.get(), 0);
+    }
+    if (past > counter) {
+        // One row per table, whatever spelling of its name the engine wrote.
+        Statement drop(*this, QStringLiteral("DELETE FROM sqlite_sequence WHERE name=?1 COLLATE NOCASE"));
+        drop.bind(1, table);
+        drop.step();
+        Statement insert(*this, QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?1, ?2)"));
+        insert.bind(1, table);
+        insert.bind(2, past);
+        insert.step();
+        ++unseenChanges;
+        counter = past;
+    }
+    return std::max(counter, largest);
+}
