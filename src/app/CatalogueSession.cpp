@@ -9,6 +9,7 @@
 #include "shell/CatalogueLocation.h"
 #include "shell/ServerConnection.h"
 #include "shell/Startup.h"
+#include "shell/widgets/XCopiaCatalogo.h"
 #include "shell/widgets/Xprincipale.h"
 #include "store/StoreError.h"
 
@@ -180,6 +181,11 @@ void CatalogueSession::showWindows()
     connect(&main, &Xprincipale::backupRequested, this, &CatalogueSession::backupNow);
     connect(&main, &Xprincipale::restoreRequested, this,
             [this] { QMetaObject::invokeMethod(this, &CatalogueSession::restore, Qt::QueuedConnection); });
+    // The copies run from a queued call: the menu that asked is closed by then.
+    connect(&main, &Xprincipale::copyToServerRequested, this,
+            [this] { QMetaObject::invokeMethod(this, &CatalogueSession::copyToServer, Qt::QueuedConnection); });
+    connect(&main, &Xprincipale::copyToFileRequested, this,
+            [this] { QMetaObject::invokeMethod(this, &CatalogueSession::copyToFile, Qt::QueuedConnection); });
     connect(&main, &Xprincipale::unloading, this, [this] {
         saveWindowPlace();
         // Leaving a catalogue, at the program's exit or for another one: the day's copy.
@@ -207,6 +213,76 @@ void CatalogueSession::backupNow()
     } catch (const StoreError &e) {
         m_prompt.notice(e.message(), Titles::App, UserPrompt::Icon::Critical);
     }
+}
+
+bool CatalogueSession::runCopy(const QString &where,
+                               const std::function<TransferReport(const TransferProgress &)> &copy)
+{
+    XCopiaCatalogo progress(where, m_windows ? &m_windows->principale() : nullptr);
+    try {
+        const TransferReport report = copy(progress.progress());
+        progress.hide();
+        m_prompt.notice(QStringLiteral("Catalogo copiato in \"%1\" e verificato.\r%2").arg(where, report.summary()),
+                        Titles::App, UserPrompt::Icon::Information);
+        return true;
+    } catch (const TransferCancelled &e) {
+        progress.hide();
+        m_prompt.notice(e.message(), Titles::App, UserPrompt::Icon::Information);
+    } catch (const StoreError &e) {
+        progress.hide();
+        m_prompt.notice(QStringLiteral("Copia del catalogo in \"%1\" non riuscita:\r%2").arg(where, e.message()),
+                        Titles::App, UserPrompt::Icon::Critical);
+    }
+    return false;
+}
+
+bool CatalogueSession::copyToServer()
+{
+    if (!m_windows || m_connection->isShared() || !windowsMayGo())
+        return false;
+    ServerPlace place = LastServerPlace(m_settings);
+    if (!m_chooser.sharedCatalogue(place))
+        return false;
+    RememberServerPlace(m_settings, place);
+    const QString connectionString = ServerConnectionString(place);
+    CatalogueConnection target;
+    try {
+        try {
+            target.openServer(connectionString);
+        } catch (const CatalogueOpenError &e) {
+            if (e.reason() != CatalogueOpenError::Reason::PasswordNeeded)
+                throw;
+            QString password = m_chooser.serverPassword(ServerConnectionLabel(connectionString));
+            if (password.isEmpty())
+                return false;
+            try {
+                target.openServer(connectionString, password);
+            } catch (...) {
+                password.fill(QLatin1Char('\0'));
+                throw;
+            }
+            password.fill(QLatin1Char('\0'));
+        }
+    } catch (const StoreError &e) {
+        m_prompt.notice(e.message(), Titles::App, UserPrompt::Icon::Critical);
+        return false;
+    }
+    return runCopy(target.path(), [this, &target](const TransferProgress &progress) {
+        return TransferCatalogue(*m_connection, target, progress);
+    });
+}
+
+bool CatalogueSession::copyToFile()
+{
+    if (!m_windows || !windowsMayGo())
+        return false;
+    const QString chosen = m_chooser.newCatalogue(chooserFolder());
+    if (chosen.isEmpty())
+        return false;
+    const QString target = QDir::cleanPath(QFileInfo(chosen).absoluteFilePath());
+    return runCopy(QDir::toNativeSeparators(target), [this, &target](const TransferProgress &progress) {
+        return TransferCatalogueToFile(*m_connection, target, progress);
+    });
 }
 
 bool CatalogueSession::windowsMayGo() const

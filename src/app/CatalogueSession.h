@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/CatalogueConnection.h"
+#include "store/CatalogueTransfer.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -54,6 +55,15 @@ public:
     // "Ripristina da backup…": the backup the user chooses replaces the open
     // catalogue, which is first kept as a backup of its own.
     bool restore();
+    // "Copia il catalogo su un server…": the open file catalogue copied, ids
+    // kept, into an empty server database the user names as for "Apri
+    // catalogo condiviso…". "Copia il catalogo in un file…": the open
+    // catalogue, file or server, copied into a new file the user names. Both
+    // show their progress with "Annulla", leave the open catalogue open and
+    // as it was, and end with the rows of each table or the reason of the
+    // failure (the destination then holds no row). True when the copy was made.
+    bool copyToServer();
+    bool copyToFile();
     // What "now" is for backups (tests set their own day).
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
@@ -84,6 +94,8 @@ private:
     bool closeWindows();
     bool windowsMayGo() const;
     void chooseAndSwitch(bool createNew);
+    // Runs copy with the progress dialog and tells the user how it ended.
+    bool runCopy(const QString &where, const std::function<TransferReport(const TransferProgress &)> &copy);
 
     UserPrompt &m_prompt;
     CatalogueChooser &m_chooser;

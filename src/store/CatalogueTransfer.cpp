@@ -202,7 +202,7 @@ QString TransferReport::summary() const
         if (t.rows > 0)
             lines << QStringLiteral("%1: %2").arg(t.table, rowsText(t.rows));
     lines << QStringLiteral("Totale: %1").arg(rowsText(rows()));
-    return lines.join(QLatin1Char('\n'));
+    return lines.join(QLatin1Char('\r'));
 }
 
 TransferReport TransferCatalogue(CatalogueConnection &from, CatalogueConnection &to, const TransferProgress &progress)

@@ -22,7 +22,8 @@ struct TransferredTable {
 struct TransferReport {
     QList<TransferredTable> tables;  // in the schema's order
     qint64 rows() const;
-    // "Classificazione: 3 righe" ..., one table a line, empty tables left out.
+    // "Classificazione: 3 righe" ..., one table a line (\r between, as the
+    // program's messages have it), empty tables left out, then the total.
     QString summary() const;
 };
 

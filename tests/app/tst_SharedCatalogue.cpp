@@ -143,6 +143,7 @@ private slots:
     void passwordAskedWhenTheServerWantsOne();
     void refusedAtStartTheUserChoosesAnother_data();
     void refusedAtStartTheUserChoosesAnother();
+    void copiedOntoAServerAndBackIntoAFile();
 };
 
 void TestSharedCatalogue::openedFromTheMenu()
@@ -366,6 +367,56 @@ void TestSharedCatalogue::refusedAtStartTheUserChoosesAnother()
         QCOMPARE(d.chooser.dialogs, QStringList{QStringLiteral("open ") + QDir::currentPath()});
         QCOMPARE(d.recent(), QStringList{good});
     }
+}
+
+void TestSharedCatalogue::copiedOntoAServerAndBackIntoAFile()
+{
+    ServerDatabase server;
+    Desk d;
+    const QString a = d.catalogue(QStringLiteral("corrente.mdb"), QStringLiteral("Storia"));
+    d.startWithWindows(a);
+    const ServerPlace place = testServerPlace(server.name);
+    const QString where = QStringLiteral("%1@socket %2:%3/%4").arg(place.user, place.host, place.port, server.name);
+    const QString counts = QStringLiteral("Classificazione: 1 riga\rLibri: 1 riga\rTotale: 2 righe");
+
+    // The open file onto the server: it stays open, the windows with it.
+    MainAssembly *windows = d.session.windows();
+    QCOMPARE(menuCommand(d, "mcopiaserver")->text(), QStringLiteral("Copia il catalogo su un &server…"));
+    d.chooser.places.push_back(place);
+    d.prompt.expectNotice(QStringLiteral("Catalogo copiato in \"%1\" e verificato.\r%2").arg(where, counts),
+                          Titles::App, UserPrompt::Icon::Information);
+    menuCommand(d, "mcopiaserver")->trigger();
+    QTRY_VERIFY(d.prompt.scriptDone());
+    QCOMPARE(d.session.windows(), windows);
+    QCOMPARE(d.session.path(), a);
+
+    // Again onto the same database: refused, as it is no longer empty.
+    d.chooser.places.push_back(place);
+    d.prompt.expectNotice(QStringLiteral("Copia del catalogo in \"%1\" non riuscita:\rIl catalogo di destinazione "
+                                         "non è vuoto (la tabella Classificazione contiene già dei dati): la copia "
+                                         "si fa soltanto in un catalogo nuovo.")
+                              .arg(where),
+                          Titles::App, UserPrompt::Icon::Critical);
+    QVERIFY(!d.session.copyToServer());
+    QVERIFY(d.prompt.scriptDone());
+
+    // The server's catalogue into a new file: not onto another server.
+    QVERIFY(d.session.switchToShared(ServerConnectionString(place)));
+    QCOMPARE(d.classification(), QStringLiteral("Storia"));
+    QVERIFY(!menuCommand(d, "mcopiaserver")->isEnabled());
+    QVERIFY(menuCommand(d, "mcopiafile")->isEnabled());
+    const QString copy = d.file(QStringLiteral("ritorno.mdb"));
+    d.chooser.files.push_back(copy);
+    d.prompt.expectNotice(
+        QStringLiteral("Catalogo copiato in \"%1\" e verificato.\r%2").arg(QDir::toNativeSeparators(copy), counts),
+        Titles::App, UserPrompt::Icon::Information);
+    menuCommand(d, "mcopiafile")->trigger();
+    QTRY_VERIFY(d.prompt.scriptDone());
+    QVERIFY(d.session.vars()->connection().isShared());
+    CatalogueConnection back;
+    back.open(copy, CatalogueConnection::OpenMode::ExistingOnly);
+    QCOMPARE(back.queryValue(QStringLiteral("SELECT Descrizione FROM Classificazione WHERE IdClassificazione=12")),
+             QVariant(QStringLiteral("Storia")));
 }
 
 QTEST_MAIN(TestSharedCatalogue)

@@ -140,6 +140,12 @@ void Xprincipale::buildMenu()
     QAction *restore = m_catalogueMenu->addAction(QStringLiteral("&Ripristina da backup…"));
     restore->setObjectName(QStringLiteral("mripristina"));
     connect(restore, &QAction::triggered, this, &Xprincipale::restoreRequested);
+    QAction *copyToServer = m_catalogueMenu->addAction(QStringLiteral("Copia il catalogo su un &server…"));
+    copyToServer->setObjectName(QStringLiteral("mcopiaserver"));
+    connect(copyToServer, &QAction::triggered, this, &Xprincipale::copyToServerRequested);
+    QAction *copyToFile = m_catalogueMenu->addAction(QStringLiteral("Copia il catalogo in un &file…"));
+    copyToFile->setObjectName(QStringLiteral("mcopiafile"));
+    connect(copyToFile, &QAction::triggered, this, &Xprincipale::copyToFileRequested);
     m_catalogueMenu->addSeparator();
     m_recentEnd = m_catalogueMenu->addSeparator();
     // The toolbar's own command, with its picture and shortcut.
@@ -147,12 +153,12 @@ void Xprincipale::buildMenu()
     setRecentCatalogues({});
     // Another catalogue replaces every window, and a card editor holds its card
     // in a transaction a copy must not see: like Exit, not while one is open.
-    auto follow = [this, create, open, openShared, backup, restore] {
+    auto follow = [this, create, open, openShared, backup, restore, copyToServer, copyToFile] {
         const bool enabled = m_g.commands().buttonEnabled(MainCommands::Esci);
-        for (QAction *command : {create, open, openShared})
+        for (QAction *command : {create, open, openShared, copyToFile})
             command->setEnabled(enabled);
         const bool ownFile = !m_g.connection().isShared();
-        for (QAction *command : {backup, restore})
+        for (QAction *command : {backup, restore, copyToServer})
             command->setEnabled(enabled && ownFile);
         for (QAction *recent : std::as_const(m_recentActions))
             recent->setEnabled(enabled);

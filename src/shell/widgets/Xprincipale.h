@@ -65,6 +65,9 @@ signals:
     void recentCatalogueRequested(const QString &path);
     void backupRequested();
     void restoreRequested();
+    // "Copia il catalogo su un server…" (a file catalogue only), "Copia il catalogo in un file…".
+    void copyToServerRequested();
+    void copyToFileRequested();
     // The window is unloading and the connection closes right after: the
     // find-card dialog, when open, unloads itself here.
     void unloading();
