@@ -243,34 +243,52 @@ void TestCatalogueTransfer::cancelLeavesTargetEmpty()
 void TestCatalogueTransfer::refusedRowLeavesTargetEmpty_data()
 {
     QTest::addColumn<QString>("to");
-    QTest::addColumn<QStringList>("refusal");
-    QTest::newRow("server") << "server"
-                            << QStringList{
-                                   "CREATE FUNCTION lorvane.refuse() RETURNS trigger LANGUAGE plpgsql AS "
-                                   "$$ BEGIN RAISE EXCEPTION 'riga rifiutata'; END $$",
-                                   "CREATE TRIGGER refuse BEFORE INSERT ON lorvane.Riviste_Articoli "
-                                   "FOR EACH ROW EXECUTE FUNCTION lorvane.refuse()"};
-    QTest::newRow("file") << "file"
-                          << QStringList{
-                                 "CREATE TRIGGER refuse BEFORE INSERT ON Riviste_Articoli "
-                                 "BEGIN SELECT RAISE(ABORT, 'riga rifiutata'); END"};
+    QTest::addColumn<QStringList>("trigger");  // what the target does to rows of Riviste_Articoli
+    QTest::addColumn<QString>("reason");
+    const QString refused = QStringLiteral("riga rifiutata");
+    QTest::newRow("server refuses a row")
+        << "server"
+        << QStringList{"CREATE FUNCTION lorvane.refuse() RETURNS trigger LANGUAGE plpgsql AS "
+                       "$$ BEGIN RAISE EXCEPTION 'riga rifiutata'; END $$",
+                       "CREATE TRIGGER refuse BEFORE INSERT ON lorvane.Riviste_Articoli "
+                       "FOR EACH ROW EXECUTE FUNCTION lorvane.refuse()"}
+        << refused;
+    QTest::newRow("file refuses a row") << "file"
+                                        << QStringList{"CREATE TRIGGER refuse BEFORE INSERT ON Riviste_Articoli "
+                                                       "BEGIN SELECT RAISE(ABORT, 'riga rifiutata'); END"}
+                                        << refused;
+    // Stored, but not as sent: only reading the copy back shows it.
+    const QString changed = QStringLiteral("il contenuto della tabella Riviste_Articoli è diverso");
+    QTest::newRow("server changes a row")
+        << "server"
+        << QStringList{"CREATE FUNCTION lorvane.change() RETURNS trigger LANGUAGE plpgsql AS "
+                       "$$ BEGIN NEW.IdArticoli = NEW.IdArticoli + 1; RETURN NEW; END $$",
+                       "CREATE TRIGGER change BEFORE INSERT ON lorvane.Riviste_Articoli "
+                       "FOR EACH ROW EXECUTE FUNCTION lorvane.change()"}
+        << changed;
+    QTest::newRow("file changes a row")
+        << "file"
+        << QStringList{"CREATE TRIGGER change AFTER INSERT ON Riviste_Articoli "
+                       "BEGIN UPDATE Riviste_Articoli SET IdArticoli = IdArticoli + 1 WHERE Id = NEW.Id; END"}
+        << changed;
 }
 
 void TestCatalogueTransfer::refusedRowLeavesTargetEmpty()
 {
     QFETCH(QString, to);
-    QFETCH(QStringList, refusal);
+    QFETCH(QStringList, trigger);
+    QFETCH(QString, reason);
     Side source(QStringLiteral("file"));
     fill(source.db);
     Side target(to);
-    for (const QString &statement : refusal)
+    for (const QString &statement : trigger)
         target.db.execute(statement);
-    // Riviste_Articoli comes late: most tables are written when it refuses.
+    // Riviste_Articoli comes late: most tables are written when it goes wrong.
     try {
         TransferCatalogue(source.db, target.db);
-        QFAIL("a refused row went unnoticed");
+        QFAIL("a refused or changed row went unnoticed");
     } catch (const StoreError &e) {
-        QVERIFY2(e.message().contains(QStringLiteral("riga rifiutata")), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(reason), qPrintable(e.message()));
     }
     QCOMPARE(rowsIn(target.db), 0);
     QVERIFY(!target.db.inTransaction());
