@@ -50,6 +50,8 @@ struct Server {
     bool admin(const QString &sql) const
     {
         PGconn *conn = PQconnectdb((conninfo + QStringLiteral(" dbname=postgres")).toUtf8().constData());
+        PQsetNoticeProcessor(
+            conn, [](void *, const char *) {}, nullptr);  // "does not exist, skipping"
         PGresult *r = PQexec(conn, sql.toUtf8().constData());
         const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
         if (!ok)

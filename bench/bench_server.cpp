@@ -120,7 +120,7 @@ QHash<qint32, QString> notesOfBooks(CatalogueConnection &db)
 {
     QHash<qint32, QString> notes;
     for (auto rs = OpenRecordset(db, QStringLiteral("SELECT IdLibro, Note FROM Libri")); !rs->isEOF(); rs->MoveNext())
-        notes.insert(rs->integer(0), rs->field(1).toString());
+        notes.insert(rs->field(0).toInt(), rs->field(1).toString());
     return notes;
 }
 
@@ -149,13 +149,19 @@ void BM_ServerLoad(benchmark::State &state)
     Tally tally;
     // The checker's connection is closed during the test: it would not read the others' notices.
     CatalogueConnection checker;
-    checker.openServer(conninfo);
-    const QHash<qint32, QString> before = notesOfBooks(checker);
-    checker.close();
+    QHash<qint32, QString> before;
     std::vector<std::unique_ptr<CatalogueConnection>> stations;
-    for (int i = 0; i < kWorkstations; ++i) {
-        stations.push_back(std::make_unique<CatalogueConnection>());
-        stations.back()->openServer(conninfo);
+    try {
+        checker.openServer(conninfo);
+        before = notesOfBooks(checker);
+        checker.close();
+        for (int i = 0; i < kWorkstations; ++i) {
+            stations.push_back(std::make_unique<CatalogueConnection>());
+            stations.back()->openServer(conninfo);
+        }
+    } catch (const StoreError &e) {
+        state.SkipWithError(qPrintable(e.message()));
+        return;
     }
     for (auto _ : state) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
@@ -166,8 +172,14 @@ void BM_ServerLoad(benchmark::State &state)
         for (std::thread &t : threads)
             t.join();
     }
-    checker.openServer(conninfo);
-    const QHash<qint32, QString> after = notesOfBooks(checker);
+    QHash<qint32, QString> after;
+    try {
+        checker.openServer(conninfo);
+        after = notesOfBooks(checker);
+    } catch (const StoreError &e) {
+        state.SkipWithError(qPrintable(e.message()));
+        return;
+    }
     int lost = 0;
     for (auto it = tally.saves.cbegin(); it != tally.saves.cend(); ++it)
         lost += lostSaves(it.value(), before.value(it.key()), after.value(it.key()));
