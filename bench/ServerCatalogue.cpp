@@ -44,14 +44,17 @@ struct Server {
         QFile file(dir.filePath(QStringLiteral("conninfo")));
         if (file.open(QIODevice::ReadOnly))
             conninfo = QString::fromUtf8(file.readAll()).trimmed();
+        // Should the run be killed: pg-server.sh stop <this folder> removes the cluster.
+        std::fprintf(stderr, "lorvane-bench: PostgreSQL server started for %s\n", qPrintable(dir.path()));
         return !conninfo.isEmpty();
     }
     // A statement outside any catalogue (CREATE DATABASE cannot run in a transaction).
     bool admin(const QString &sql) const
     {
         PGconn *conn = PQconnectdb((conninfo + QStringLiteral(" dbname=postgres")).toUtf8().constData());
+        // Keeps "does not exist, skipping" and the like off the run's output.
         PQsetNoticeProcessor(
-            conn, [](void *, const char *) {}, nullptr);  // "does not exist, skipping"
+            conn, [](void *, const char *) {}, nullptr);
         PGresult *r = PQexec(conn, sql.toUtf8().constData());
         const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
         if (!ok)

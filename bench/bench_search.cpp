@@ -96,6 +96,7 @@ void timeCerca(benchmark::State &state, void (*setUp)(Search &), bool whole, boo
     setUp(s);
     const qint64 roundTrips = s.db.roundTrips();
     for (auto _ : state) {
+        RequestTrace trace(s.db, whole ? "whole catalogue" : "search");
         if (whole)
             s.model.Stampa();
         else
