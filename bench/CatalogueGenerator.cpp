@@ -2,6 +2,7 @@
 
 #include "store/CatalogueConnection.h"
 #include "store/Recordset.h"
+#include "store/Schema.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -162,11 +163,16 @@ QString CatalogueParams::key() const
     return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
 }
 
-void GenerateCatalogue(const QString &path, const CatalogueParams &p)
+void GenerateCatalogue(const QString &path, const CatalogueParams &params)
 {
     CatalogueConnection db;
     db.open(path);
     db.execute(QStringLiteral("PRAGMA synchronous=OFF"));
+    GenerateCatalogue(db, params);
+}
+
+void GenerateCatalogue(CatalogueConnection &db, const CatalogueParams &p)
+{
     Words w(p.seed);
     Transaction t(db);
 
@@ -290,6 +296,14 @@ void GenerateCatalogue(const QString &path, const CatalogueParams &p)
         insert(db, "Riviste_Articoli", {"IdRivista", "IdArticoli"}, {1 + (i - 1) % std::max(1, p.cardsPerKind), i});
         insert(db, "Articoli_DescrMinori", {"IdArticoli", "IDDescrittore"},
                {i, w.number(1, std::max(1, p.descriptors))});
+    }
+    if (db.isShared()) {
+        // The rows above name their ids, which a server's id sequences do not
+        // see: moved past them, so that a card added later gets a new id.
+        for (const SchemaTable &table : CatalogueSchema())
+            if (!table.idColumn.isEmpty())
+                db.execute(QStringLiteral("SELECT setval(pg_get_serial_sequence('lorvane.%1', '%2'), max(%3)) FROM %4")
+                               .arg(table.name.toLower(), table.idColumn.toLower(), table.idColumn, table.name));
     }
     t.commit();
     db.execute(QStringLiteral("ANALYZE"));

@@ -31,6 +31,8 @@ struct CatalogueParams {
 
 // Writes a new catalogue file at path (which must not exist).
 void GenerateCatalogue(const QString &path, const CatalogueParams &params);
+// Fills an open, empty catalogue (a file or a server's) with the same content.
+void GenerateCatalogue(CatalogueConnection &connection, const CatalogueParams &params);
 
 // Folder of the generated catalogues: $LORVANE_BENCH_CACHE, else the user's cache folder + "/lorvane-bench".
 QString BenchCacheFolder();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 #include <QByteArray>
 
@@ -20,5 +21,26 @@ inline int StepEveryColumn(sqlite3 *db, const QByteArray &sql, std::size_t &byte
         ++rows;
     }
     sqlite3_finalize(stmt);
+    return rows;
+}
+
+// The same on a server: the text sent as one request, every value of every row
+// read. Returns the rows, -1 when the server refused the statement.
+inline int ExecEveryValue(PGconn *conn, const QByteArray &sql, std::size_t &bytes)
+{
+    PGresult *result = PQexec(conn, sql.constData());
+    if (PQresultStatus(result) != PGRES_TUPLES_OK) {
+        PQclear(result);
+        return -1;
+    }
+    const int rows = PQntuples(result);
+    const int fields = PQnfields(result);
+    for (int r = 0; r < rows; ++r) {
+        for (int i = 0; i < fields; ++i) {
+            benchmark::DoNotOptimize(PQgetvalue(result, r, i));
+            bytes += std::size_t(PQgetlength(result, r, i));
+        }
+    }
+    PQclear(result);
     return rows;
 }

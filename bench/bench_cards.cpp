@@ -1,8 +1,11 @@
 // The book editor's model on the 100,000-card catalogue: opening it on the top
 // node (25,000 books in the subtree, 20,000 descriptors in the picker), moving
-// from card to card, and saving a changed book with its indexing links.
+// from card to card, and saving a changed book with its indexing links. The Pg
+// variants do the same on the catalogue a server holds and count the requests
+// each action sends (the counter roundTrips, per action).
 #include "AnswerYes.h"
 #include "CatalogueGenerator.h"
+#include "ServerCatalogue.h"
 
 #include "cards/BookEditorModel.h"
 #include "cards/Indexing.h"
@@ -12,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 #include <QTemporaryDir>
+#include <algorithm>
 
 namespace {
 
@@ -21,32 +25,69 @@ struct OpenCatalogue {
     CatalogueConnection db;
     AnswerYes prompt;
     VarGlobal vars{db, prompt};
-    explicit OpenCatalogue(const QString &path)
+    // A file's path, or with server a server catalogue's connection string.
+    explicit OpenCatalogue(const QString &where, bool server = false)
     {
-        db.open(path);
+        if (server)
+            db.openServer(where);
+        else
+            db.open(where);
         vars.CurrentClassificationId = QStringLiteral("1");
         vars.CurrentClassificationName = QStringLiteral("Catalogo generale");
     }
 };
 
-void BM_BookEditorOpen(benchmark::State &state)
+// The catalogue of a benchmark: the cached file, or the server's (private
+// copies when it changes them); empty, the benchmark skipped, when there is none.
+QString catalogueFor(benchmark::State &state, bool server, bool changed)
 {
-    OpenCatalogue c(CachedCatalogue(CatalogueParams::full()));
+    const CatalogueParams full = CatalogueParams::full();
+    if (!server)
+        return CachedCatalogue(full);
+    const QString conninfo = changed ? ServerCatalogueCopy(full) : ServerCatalogue(full);
+    if (conninfo.isEmpty())
+        state.SkipWithError("no PostgreSQL server");
+    return conninfo;
+}
+
+void bookEditorOpen(benchmark::State &state, bool server)
+{
+    const QString where = catalogueFor(state, server, false);
+    if (where.isEmpty())
+        return;
+    OpenCatalogue c(where, server);
     int books = 0;
     int descriptors = 0;
+    qint64 requests = 0;
     for (auto _ : state) {
         BookEditorModel editor(c.vars);
-        if (!editor.Open()) {
-            state.SkipWithError(qPrintable(c.prompt.lastNotice));
-            break;
+        const qint64 before = c.db.roundTrips();
+        {
+            RequestTrace trace(c.db, "open");
+            if (!editor.Open()) {
+                state.SkipWithError(qPrintable(c.prompt.lastNotice));
+                break;
+            }
         }
+        requests += c.db.roundTrips() - before;
         books = editor.RecordCount();
         descriptors = int(editor.descriptors().pickerEntries().size());
     }
     state.counters["books"] = books;
     state.counters["descriptors"] = descriptors;
+    if (server)
+        state.counters["roundTrips"] = double(requests) / double(state.iterations());
+}
+void BM_BookEditorOpen(benchmark::State &state)
+{
+    bookEditorOpen(state, false);
+}
+void BM_BookEditorOpenPg(benchmark::State &state)
+{
+    bookEditorOpen(state, true);
 }
 BENCHMARK(BM_BookEditorOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BookEditorOpenPg)->Unit(benchmark::kMillisecond);
 
 // One move an iteration, in turn First, Next and Last; each leaves an unchanged
 // card, shows the next one with its descriptors and thesaurus terms.
@@ -77,6 +118,39 @@ void BM_BookEditorMove(benchmark::State &state)
 }
 BENCHMARK(BM_BookEditorMove)->Unit(benchmark::kMillisecond);
 
+// Next, one card an iteration from the first on, on the server's catalogue;
+// back to the first (not counted) at the last card.
+void BM_BookEditorNextPg(benchmark::State &state)
+{
+    const QString where = catalogueFor(state, true, false);
+    if (where.isEmpty())
+        return;
+    OpenCatalogue c(where, true);
+    BookEditorModel editor(c.vars);
+    if (!editor.Open()) {
+        state.SkipWithError(qPrintable(c.prompt.lastNotice));
+        return;
+    }
+    qint64 requests = 0;
+    for (auto _ : state) {
+        if (editor.AbsolutePosition() == editor.RecordCount()) {
+            state.PauseTiming();
+            editor.First();
+            state.ResumeTiming();
+        }
+        const qint64 before = c.db.roundTrips();
+        {
+            RequestTrace trace(c.db, "next");
+            editor.Next();
+        }
+        requests += c.db.roundTrips() - before;
+    }
+    if (editor.descriptors().terms().isEmpty() || !c.prompt.lastNotice.isEmpty())
+        state.SkipWithError("the card shown has no descriptors");
+    state.counters["roundTrips"] = double(requests) / double(state.iterations());
+}
+BENCHMARK(BM_BookEditorNextPg)->Unit(benchmark::kMillisecond);
+
 // Adds picker entries to a term list until it holds count terms.
 void fillTerms(TermIndex &index, int count, int &cursor)
 {
@@ -90,10 +164,13 @@ void fillTerms(TermIndex &index, int count, int &cursor)
 // The save cycle on a changed book holding ten descriptors and five thesaurus
 // terms: the question (Yes), the row, the links, the commit. Each iteration
 // saves another book on a private copy of the catalogue.
-void BM_BookSave(benchmark::State &state)
+void bookSave(benchmark::State &state, bool server)
 {
     QTemporaryDir dir;
-    OpenCatalogue c(CopyCatalogue(CachedCatalogue(CatalogueParams::full()), dir.path()));
+    const QString where = catalogueFor(state, server, true);
+    if (where.isEmpty())
+        return;
+    OpenCatalogue c(server ? where : CopyCatalogue(where, dir.path()), server);
     BookEditorModel editor(c.vars);
     if (!editor.Open()) {
         state.SkipWithError(qPrintable(c.prompt.lastNotice));
@@ -101,6 +178,7 @@ void BM_BookSave(benchmark::State &state)
     }
     int cursor = 1;
     int saved = 0;
+    qint64 requests = 0;
     for (auto _ : state) {
         state.PauseTiming();
         editor.Next();
@@ -109,14 +187,30 @@ void BM_BookSave(benchmark::State &state)
         editor.setFieldText(QStringLiteral("Note"), QStringLiteral("Nota %1").arg(cursor));
         state.ResumeTiming();
 
-        if (editor.SaveCardIfNeeded() != CardEditorModel::Leave::MayLeave || editor.session().TransactionOpen()) {
-            state.SkipWithError(qPrintable(QStringLiteral("save failed: ") + c.prompt.lastNotice));
-            break;
+        const qint64 before = c.db.roundTrips();
+        {
+            RequestTrace trace(c.db, "save");
+            if (editor.SaveCardIfNeeded() != CardEditorModel::Leave::MayLeave || editor.session().TransactionOpen()) {
+                state.SkipWithError(qPrintable(QStringLiteral("save failed: ") + c.prompt.lastNotice));
+                break;
+            }
         }
+        requests += c.db.roundTrips() - before;
         ++saved;
     }
     state.counters["saved"] = saved;
+    if (server)
+        state.counters["roundTrips"] = double(requests) / double(std::max(1, saved));
+}
+void BM_BookSave(benchmark::State &state)
+{
+    bookSave(state, false);
+}
+void BM_BookSavePg(benchmark::State &state)
+{
+    bookSave(state, true);
 }
 BENCHMARK(BM_BookSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BookSavePg)->Unit(benchmark::kMillisecond);
 
 }  // namespace

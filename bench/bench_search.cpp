@@ -1,8 +1,11 @@
 // The search window's cerca and whole-catalogue load, each up to an open result,
-// against the same SQL text stepped through the engine on the same connection.
+// against the same SQL text stepped through the engine on the same connection:
+// on the catalogue file, and (the Pg pairs) on the catalogue a server holds,
+// the raw side sending the text through libpq and reading every value.
 #include "AnswerYes.h"
 #include "CatalogueGenerator.h"
 #include "RawStep.h"
+#include "ServerCatalogue.h"
 
 #include "catalogue/CardKind.h"
 #include "catalogue/SearchResult.h"
@@ -12,6 +15,7 @@
 #include "search/ResultsPresenter.h"
 #include "store/CatalogueConnection.h"
 #include "store/Recordset.h"
+#include "store/postgres/PgEngine.h"
 #include "store/sqlite/SqliteEngine.h"
 
 #include <benchmark/benchmark.h>
@@ -32,9 +36,13 @@ struct Search {
     CountingPresenter presenter;
     BcercaModel model{g, presenter};
 
-    Search()
+    // On the catalogue file, or on the server's catalogue given its connection string.
+    explicit Search(const QString &server = {})
     {
-        db.open(CachedCatalogue(CatalogueParams::full()));
+        if (server.isEmpty())
+            db.open(CachedCatalogue(CatalogueParams::full()));
+        else
+            db.openServer(server);
         model.Load(QStringLiteral("Mediateca"));
     }
     void query(const QString &scope, const QString &where, const QString &descriptor, const QString &orderBy)
@@ -68,11 +76,27 @@ void wholeCatalogue(Search &s)
     s.model.setOrdinaStampaText(QStringLiteral("Titolo"));
 }
 
-void timeCerca(benchmark::State &state, void (*setUp)(Search &), bool whole)
+// The server's catalogue for a Pg benchmark; empty, the benchmark skipped, when there is none.
+QString serverFor(benchmark::State &state, bool server)
 {
-    Search s;
+    if (!server)
+        return {};
+    const QString conninfo = ServerCatalogue(CatalogueParams::full());
+    if (conninfo.isEmpty())
+        state.SkipWithError("no PostgreSQL server");
+    return conninfo;
+}
+
+void timeCerca(benchmark::State &state, void (*setUp)(Search &), bool whole, bool server = false)
+{
+    const QString conninfo = serverFor(state, server);
+    if (server && conninfo.isEmpty())
+        return;
+    Search s(conninfo);
     setUp(s);
+    const qint64 roundTrips = s.db.roundTrips();
     for (auto _ : state) {
+        RequestTrace trace(s.db, whole ? "whole catalogue" : "search");
         if (whole)
             s.model.Stampa();
         else
@@ -81,18 +105,34 @@ void timeCerca(benchmark::State &state, void (*setUp)(Search &), bool whole)
     if (!s.prompt.lastNotice.isEmpty())
         state.SkipWithError(s.prompt.lastNotice.toUtf8().constData());
     state.counters["rows"] = s.presenter.rows;
+    if (server)
+        state.counters["roundTrips"] = double(s.db.roundTrips() - roundTrips) / double(state.iterations());
 }
 
-void timeRaw(benchmark::State &state, void (*setUp)(Search &), bool whole)
+void timeRaw(benchmark::State &state, void (*setUp)(Search &), bool whole, bool server = false)
 {
-    Search s;
+    const QString conninfo = serverFor(state, server);
+    if (server && conninfo.isEmpty())
+        return;
+    Search s(conninfo);
     setUp(s);
-    const QByteArray sql = (whole ? s.model.WholeCatalogueText() : s.model.SearchText(CardKindOf(1))).toUtf8();
+    const QString text = whole ? s.model.WholeCatalogueText() : s.model.SearchText(CardKindOf(1));
     int rows = 0;
     std::size_t bytes = 0;
-    for (auto _ : state)
-        rows = StepEveryColumn(SqliteHandle(s.db), sql, bytes);
+    if (server) {
+        // The program's own connection: its search path gives the catalogue's LIKE.
+        PGconn *conn = static_cast<PgEngine &>(s.db.engine()).conn;
+        const QByteArray sql = PgStatementText(text);
+        for (auto _ : state)
+            rows = ExecEveryValue(conn, sql, bytes);
+    } else {
+        const QByteArray sql = text.toUtf8();
+        for (auto _ : state)
+            rows = StepEveryColumn(SqliteHandle(s.db), sql, bytes);
+    }
     benchmark::DoNotOptimize(bytes);
+    if (rows < 0)
+        state.SkipWithError("the server refused the statement");
     state.counters["rows"] = rows;
 }
 
@@ -120,11 +160,41 @@ void BM_RawWholeCatalogue(benchmark::State &state)
 {
     timeRaw(state, wholeCatalogue, true);
 }
+void BM_SearchTitlePg(benchmark::State &state)
+{
+    timeCerca(state, titleQuery, false, true);
+}
+void BM_RawSearchTitlePg(benchmark::State &state)
+{
+    timeRaw(state, titleQuery, false, true);
+}
+void BM_SearchDescriptorPg(benchmark::State &state)
+{
+    timeCerca(state, descriptorQuery, false, true);
+}
+void BM_RawSearchDescriptorPg(benchmark::State &state)
+{
+    timeRaw(state, descriptorQuery, false, true);
+}
+void BM_WholeCataloguePg(benchmark::State &state)
+{
+    timeCerca(state, wholeCatalogue, true, true);
+}
+void BM_RawWholeCataloguePg(benchmark::State &state)
+{
+    timeRaw(state, wholeCatalogue, true, true);
+}
 BENCHMARK(BM_SearchTitle)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawSearchTitle)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchDescriptor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawSearchDescriptor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeCatalogue)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawWholeCatalogue)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchTitlePg)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawSearchTitlePg)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchDescriptorPg)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawSearchDescriptorPg)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeCataloguePg)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawWholeCataloguePg)->Unit(benchmark::kMillisecond);
 
 }  // namespace
