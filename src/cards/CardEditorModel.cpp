@@ -15,6 +15,9 @@
 #include "store/SavepointStep.h"
 #include "store/StoreError.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 namespace {
 
 const QString kClassification = QStringLiteral("IdClassificazione");
@@ -57,6 +60,36 @@ CardEditorModel::~CardEditorModel()
 CatalogueConnection &CardEditorModel::connection() const
 {
     return m_vars.connection();
+}
+
+const QString CardEditorModel::ConflictText = QStringLiteral(
+    "La scheda è stata modificata da un altro utente dopo che è stata aperta qui.\r"
+    "Quale versione tenere?");
+const QStringList CardEditorModel::ConflictAnswers
+    = {QStringLiteral("Tieni la versione dell'altro utente"), QStringLiteral("Sovrascrivi con la mia"),
+       QStringLiteral("Copia il mio testo negli appunti")};
+
+CardEditorModel::Conflict CardEditorModel::resolveConflict()
+{
+    const int chosen = prompt().choice(ConflictText, Titles::App, UserPrompt::Icon::Exclamation, ConflictAnswers);
+    if (chosen == 1)
+        return Conflict::Overwrite;
+    if (chosen == 2) {
+        // The typed card as text, a field a line, for the user to paste back
+        // into the other's version or elsewhere.
+        QStringList lines;
+        for (int i = 0; i < m_fields.size(); ++i)
+            if (!m_fields[i].trimmed().isEmpty())
+                lines << m_member.fields[i].caption + QStringLiteral(": ") + m_fields[i];
+        if (QClipboard *clipboard = QGuiApplication::clipboard())
+            clipboard->setText(lines.join(QLatin1Char('\n')));
+    }
+    if (chosen == 0 || chosen == 2) {
+        // The other's version on screen, read again from the catalogue.
+        guarded([this] { ShowCard(); });
+        return Conflict::KeepTheirs;
+    }
+    return Conflict::KeepTyping;
 }
 
 void CardEditorModel::report(const QString &what, const StoreError &error) const
@@ -300,6 +333,15 @@ CardEditorModel::Leave CardEditorModel::SaveCardIfNeeded()
         m_session.cardLeft();
         return Leave::MayLeave;
     }
+    if (!connection().canWrite()) {
+        // What was typed on a reading-room workstation goes back to the card as stored.
+        if (CardChanged()) {
+            prompt().notice(ReadOnlyText, Titles::App, UserPrompt::Icon::Information);
+            ShowCard();
+        }
+        m_session.cardLeft();
+        return Leave::MayLeave;
+    }
     if (!CheckMandatoryFields())
         return Leave::Stay;
     // The question comes before the transaction: the write lock is taken only
@@ -312,22 +354,30 @@ CardEditorModel::Leave CardEditorModel::SaveCardIfNeeded()
         refreshDeleteButton();
         return Leave::MayLeave;
     }
-    // Refused (the file held elsewhere), the card stays on screen as typed, to be saved again.
-    if (!m_session.begin())
-        return Leave::Stay;
-    try {
-        // A refused write is undone, and leaves no lock behind.
-        m_session.step(QStringLiteral("card_save"), [this, write] {
-            if (NewCardMode)
-                newCard();
-            else if (write)
-                WriteCard();
-        });
-    } catch (const StoreError &e) {
-        // The card stays on screen as typed; the user may correct it, save again or Cancel.
-        m_unlinkedTerms.clear();
-        report(QStringLiteral("Impossibile salvare la scheda."), e);
-        return Leave::Stay;
+    for (;;) {
+        // Refused (the file held elsewhere), the card stays on screen as typed, to be saved again.
+        if (!m_session.begin())
+            return Leave::Stay;
+        try {
+            // A refused write is undone, and leaves no lock behind.
+            m_session.step(QStringLiteral("card_save"), [this, write] {
+                if (NewCardMode)
+                    newCard();
+                else if (write)
+                    WriteCard();
+            });
+        } catch (const RecordChangedError &) {
+            m_unlinkedTerms.clear();
+            if (resolveConflict() == Conflict::Overwrite)
+                continue;  // written again, over the other's version
+            return Leave::Stay;
+        } catch (const StoreError &e) {
+            // The card stays on screen as typed; the user may correct it, save again or Cancel.
+            m_unlinkedTerms.clear();
+            report(QStringLiteral("Impossibile salvare la scheda."), e);
+            return Leave::Stay;
+        }
+        break;
     }
     // The save goes on whatever happens to the pending links.
     m_session.repointPendingSubRecords(curid, true);
@@ -558,8 +608,21 @@ void CardEditorModel::navigate(CardAction move)
     });
 }
 
+const QString CardEditorModel::ReadOnlyText
+    = QStringLiteral("Questa postazione può solo consultare il catalogo: le schede non si possono modificare.");
+
+bool CardEditorModel::refusedHere()
+{
+    if (connection().canWrite())
+        return false;
+    prompt().notice(ReadOnlyText, Titles::App, UserPrompt::Icon::Information);
+    return true;
+}
+
 void CardEditorModel::New()
 {
+    if (refusedHere())
+        return;
     guarded([this] {
         if (CheckLeaveCard() == Leave::Stay)
             return;
@@ -576,6 +639,8 @@ void CardEditorModel::New()
 
 void CardEditorModel::Delete()
 {
+    if (refusedHere())
+        return;
     guarded([this] {
         if (m_session.DeletionPending() && !commitPendingDeletion())
             return;

@@ -106,6 +106,15 @@ public:
     void UpdateStatusLabel();
     Leave CheckLeaveCard();
     Leave SaveCardIfNeeded();
+    // Another librarian saved the card since it was shown: the user keeps the
+    // other's version, overwrites it, or copies their own text first.
+    static const QString ConflictText;
+    // Told on a workstation whose login may only read the catalogue.
+    static const QString ReadOnlyText;
+    bool refusedHere();
+    static const QStringList ConflictAnswers;
+    enum class Conflict { KeepTheirs, Overwrite, KeepTyping };
+    Conflict resolveConflict();
     bool IsCardEmpty() const;
     // false, after the warning, when a mandatory field is missing.
     bool CheckMandatoryFields();

@@ -6,6 +6,7 @@
 #include "interaction/VarGlobal.h"
 #include "store/CatalogueConnection.h"
 #include "store/Recordset.h"
+#include "store/SavepointStep.h"
 #include "store/Schema.h"
 #include "store/StoreError.h"
 #include "store/TextCollation.h"
@@ -237,10 +238,19 @@ TermIndex::VocabularyEntry TermIndex::ensureInVocabulary()
         return VocabularyEntry::Found;
     if (!m_vars.prompt().question(v.missing, Titles::Info, UserPrompt::Icon::Question))
         return VocabularyEntry::Declined;
-    auto rs = OpenRecordset(connection, v.table);
-    rs->AddNew();
-    rs->setField(QStringLiteral("Descrizione"), text);
-    rs->Update();
+    {
+        // A step of its own: on a shared catalogue another librarian may add
+        // the same term at the same moment; the second finds the first's.
+        SavepointStep step(connection, QStringLiteral("new_term"));
+        connection.serializeOn(v.table + QLatin1Char(':') + text.toCaseFolded());
+        if (findTermId(connection, v, text) == 0) {
+            auto rs = OpenRecordset(connection, QStringLiteral("SELECT * FROM %1 WHERE %2=0").arg(v.table, v.idColumn));
+            rs->AddNew();
+            rs->setField(QStringLiteral("Descrizione"), text);
+            rs->Update();
+        }
+        step.commit();
+    }
     addPickerEntry(text);
     return VocabularyEntry::Created;
 }

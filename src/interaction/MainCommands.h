@@ -25,6 +25,8 @@ public:
     bool buttonEnabled(int index) const { return m_buttons.at(index - 1); }
     void setButtonEnabled(int index, bool enabled)
     {
+        if (m_readOnly && (index == NuovaClassificazione || index == EliminaClassificazione))
+            enabled = false;
         if (m_buttons.at(index - 1) == enabled)
             return;
         m_buttons.at(index - 1) = enabled;
@@ -43,10 +45,25 @@ public:
     bool deleteMenuEnabled() const { return m_deleteMenuEnabled; }
     void setDeleteMenuEnabled(bool enabled)
     {
+        enabled = enabled && !m_readOnly;
         if (m_deleteMenuEnabled == enabled)
             return;
         m_deleteMenuEnabled = enabled;
         emit deleteMenuEnabledChanged(enabled);
+    }
+
+    // A reading-room workstation (a login the server lets read only): the
+    // commands that change the classification stay off whatever else happens.
+    bool readOnly() const { return m_readOnly; }
+    void setReadOnly(bool readOnly)
+    {
+        m_readOnly = readOnly;
+        if (readOnly) {
+            setButtonEnabled(NuovaClassificazione, false);
+            setButtonEnabled(EliminaClassificazione, false);
+            setDeleteMenuEnabled(false);
+        }
+        emit readOnlyChanged(readOnly);
     }
 
     // While a card editor is open everything but Help and About is off.
@@ -58,6 +75,7 @@ public:
     }
 
 signals:
+    void readOnlyChanged(bool readOnly);
     void buttonEnabledChanged(int index, bool enabled);
     void treeEnabledChanged(bool enabled);
     void deleteMenuEnabledChanged(bool enabled);
@@ -66,4 +84,5 @@ private:
     std::array<bool, ButtonCount> m_buttons{};
     bool m_treeEnabled = true;
     bool m_deleteMenuEnabled = true;
+    bool m_readOnly = false;
 };

@@ -2,6 +2,7 @@
 
 #include "interaction/MainCommands.h"
 #include "interaction/SearchState.h"
+#include "store/CatalogueConnection.h"
 
 #include <QObject>
 #include <QString>
@@ -17,6 +18,7 @@ public:
     VarGlobal(CatalogueConnection &connection, UserPrompt &prompt, QObject *parent = nullptr)
         : QObject(parent), CatalogueConnection_(connection), prompt_(prompt)
     {
+        commands_.setReadOnly(!connection.canWrite());
     }
 
     CatalogueConnection &connection() const { return CatalogueConnection_; }

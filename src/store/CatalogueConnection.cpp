@@ -29,6 +29,7 @@ void CatalogueConnection::open(const QString &path, OpenMode mode)
     engine->busyTimeout = m_engine->busyTimeout;
     engine->busyObserver = m_engine->busyObserver;
     m_engine = std::move(engine);
+    m_canWrite = true;
     openFile(path, mode);
 }
 
@@ -70,6 +71,21 @@ void CatalogueConnection::execute(const QString &sql, const QVariantList &params
     s.reset();
 }
 
+void CatalogueConnection::control(const QString &sql)
+{
+    // Beginning, committing or marking a step changes no row: what recordsets
+    // read ahead stays good (a remote catalogue would pay to read it again).
+    EngineCursor &s = m_engine->cached(sql);
+    try {
+        while (s.step()) {
+        }
+    } catch (const StoreError &) {
+        ++m_engine->unseenChanges;
+        throw;
+    }
+    s.reset();
+}
+
 QVariant CatalogueConnection::queryValue(const QString &sql, const QVariantList &params)
 {
     EngineCursor &s = m_engine->cached(sql);
@@ -85,6 +101,11 @@ QVariant CatalogueConnection::queryValue(const QString &sql, const QVariantList 
 void CatalogueConnection::createPrivateTable(const QString &table)
 {
     execute(m_engine->createTableStatement(SchemaTableNamed(table), true));
+}
+
+void CatalogueConnection::serializeOn(const QString &key)
+{
+    m_engine->serialize(key);
 }
 
 qint64 CatalogueConnection::lastInsertId()
@@ -121,7 +142,7 @@ void CatalogueConnection::BeginTrans()
 {
     if (m_inTransaction)
         throw StoreError(QStringLiteral("transazione già aperta"));
-    execute(m_engine->beginStatement());
+    control(m_engine->beginStatement());
     m_inTransaction = true;
 }
 
@@ -130,7 +151,7 @@ void CatalogueConnection::CommitTrans()
     if (!m_inTransaction)
         throw StoreError(QStringLiteral("nessuna transazione aperta"));
     try {
-        execute(QStringLiteral("COMMIT"));
+        control(QStringLiteral("COMMIT"));
     } catch (const StoreError &) {
         // A refused commit may have ended the transaction already (rolled back).
         if (m_engine->outsideTransaction())
@@ -156,18 +177,18 @@ void CatalogueConnection::Savepoint(const QString &name)
     // when the step is.
     if (!m_inTransaction && m_savepointOpener.isEmpty() && !m_engine->savepointOpensTransaction()
         && m_engine->outsideTransaction()) {
-        execute(QStringLiteral("BEGIN"));
+        control(QStringLiteral("BEGIN"));
         m_savepointOpener = savepointName(name);
     }
-    execute(QStringLiteral("SAVEPOINT ") + savepointName(name));
+    control(QStringLiteral("SAVEPOINT ") + savepointName(name));
 }
 
 void CatalogueConnection::ReleaseSavepoint(const QString &name)
 {
-    execute(QStringLiteral("RELEASE ") + savepointName(name));
+    control(QStringLiteral("RELEASE ") + savepointName(name));
     if (!m_savepointOpener.isEmpty() && name == m_savepointOpener) {
         m_savepointOpener.clear();
-        execute(QStringLiteral("COMMIT"));
+        control(QStringLiteral("COMMIT"));
     }
 }
 

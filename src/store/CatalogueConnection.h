@@ -45,6 +45,10 @@ public:
     QString transportSecurity() const;
     // Whether the open catalogue is held by a server (shared), not a file.
     bool isShared() const;
+    // Whether this login may change the catalogue: false for a reading-room
+    // workstation, whose role the server grants reading only (the server
+    // refuses its writes whatever the program does).
+    bool canWrite() const { return m_canWrite; }
     void close();
     bool isOpen() const;
 
@@ -66,6 +70,9 @@ public:
     // schema (unless it exists): it hides the catalogue's table of that name
     // from this connection's statements.
     void createPrivateTable(const QString &table);
+    // Inside a transaction: until it ends, another workstation asking for the
+    // same key waits (two librarians creating the same term make it once).
+    void serializeOn(const QString &key);
     // The autonumber id given to the last row this connection added.
     qint64 lastInsertId();
 
@@ -111,6 +118,7 @@ public:
 
 private:
     class SqliteEngine &file() const;
+    void control(const QString &sql);
     void openFile(const QString &path, OpenMode mode);
     void configure();
     void lockAgainstOtherPrograms();
@@ -122,6 +130,7 @@ private:
     std::unique_ptr<StoreEngine> m_engine;
     QString m_path;
     bool m_inTransaction = false;
+    bool m_canWrite = true;
     QString m_savepointOpener;  // the savepoint that began the transaction, on an engine that needs one
     int m_lockFd = -1;
     bool m_createdLockFile = false;

@@ -95,6 +95,10 @@ public:
     // The text of CREATE TABLE for one of the catalogue's tables.
     virtual QString createTableStatement(const SchemaTable &t, bool temporary) const = 0;
 
+    // Until the transaction ends, no other connection passes the same key:
+    // nothing to do where there is one writer at a time.
+    virtual void serialize(const QString &key) { (void)key; }
+
     // Requests sent to a server and answered so far; 0 for a file.
     virtual qint64 roundTrips() const { return 0; }
 

@@ -21,6 +21,7 @@ private slots:
     void idsTakenAtAddNewAreKept();
     void anotherWorkstationsSaveIsNeverOverwrittenSilently();
     void roundTripsOfMovingAndSaving();
+    void serverCutIsToldAndTheNextRequestReconnects();
     void joinedFieldsByTableDotColumn();
     void resultsGiveBackEveryValueAsStored_data();
     void resultsGiveBackEveryValueAsStored();
@@ -340,6 +341,36 @@ void TestRecordset::roundTripsOfMovingAndSaving()
     rs->setField(QStringLiteral("Descrizione"), QStringLiteral("termine cambiato ancora"));
     rs->Update();
     QCOMPARE(c.db.roundTrips() - beforeSave, 1);
+}
+
+// The server drops the workstation's connection (a restart, a cut): the
+// request then under way fails with the reason, nothing half done stays, and
+// the same save works again at the next try.
+void TestRecordset::serverCutIsToldAndTheNextRequestReconnects()
+{
+    if (!TestsOnServer())
+        QSKIP("a catalogue file has no server");
+    TempCatalogue c;
+    const qint64 id = c.insert(QStringLiteral("INSERT INTO Libri (Titolo) VALUES ('uno')"));
+    auto rs = OpenRecordset(c.db, QStringLiteral("SELECT * FROM Libri"));
+    QCOMPARE(rs->text(QStringLiteral("Titolo")), QStringLiteral("uno"));
+    OtherProgram admin(c);
+    const QString pid = c.db.queryValue(QStringLiteral("SELECT pg_backend_pid()")).toString();
+    QCOMPARE(admin.run(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid)), QStringLiteral("t"));
+
+    rs->setField(QStringLiteral("Titolo"), QStringLiteral("uno bis"));
+    try {
+        rs->Update();
+        QFAIL("a save on a dropped connection was reported as done");
+    } catch (const StoreError &e) {
+        QVERIFY2(e.message().startsWith(QStringLiteral("Il server del catalogo non risponde")),
+                 qPrintable(e.message()));
+    }
+    rs->CancelUpdate();
+    rs->setField(QStringLiteral("Titolo"), QStringLiteral("uno bis"));
+    rs->Update();
+    QCOMPARE(admin.run(QStringLiteral("SELECT Titolo FROM Libri WHERE IdLibro=%1").arg(id)), QStringLiteral("uno bis"));
+    QVERIFY(c.db.queryValue(QStringLiteral("SELECT pg_backend_pid()")).toString() != pid);
 }
 
 void TestRecordset::idsTakenAtAddNewAreKept()

@@ -28,6 +28,12 @@ public:
         m_script.push_back({true, text, title, icon, answerYes});
     }
 
+    // Expect a choice among exactly these answers, and choose the one at index (-1: none).
+    void expectChoice(const QString &text, const QString &title, Icon icon, const QStringList &answers, int chosen)
+    {
+        m_script.push_back({true, text, title, icon, false, answers, chosen});
+    }
+
     void notice(const QString &text, const QString &title, Icon icon) override
     {
         m_shown.push_back({false, text, title, icon});
@@ -37,6 +43,23 @@ public:
     {
         m_shown.push_back({true, text, title, icon});
         return check(true, text, title, icon);
+    }
+
+    int choice(const QString &text, const QString &title, Icon icon, const QStringList &answers) override
+    {
+        m_shown.push_back({true, text, title, icon});
+        const bool expected = !m_script.empty() && !m_script.front().answers.isEmpty();
+        const int chosen = expected ? m_script.front().chosen : -1;
+        const QStringList wanted = expected ? m_script.front().answers : QStringList();
+        if (!m_script.empty() && !expected)
+            QTest::qFail(qPrintable(QStringLiteral("a choice shown where the script expected otherwise: ") + text),
+                         __FILE__, __LINE__);
+        check(true, text, title, icon);
+        if (expected && wanted != answers)
+            QTest::qFail(qPrintable(QStringLiteral("choice offered %1 instead of %2")
+                                        .arg(answers.join(QLatin1Char('|')), wanted.join(QLatin1Char('|')))),
+                         __FILE__, __LINE__);
+        return chosen;
     }
 
     const std::vector<Shown> &shown() const { return m_shown; }
@@ -51,6 +74,8 @@ private:
         QString title;
         Icon icon;
         bool answer;
+        QStringList answers = {};  // a choice's answers
+        int chosen = -1;
     };
 
     bool check(bool isQuestion, const QString &text, const QString &title, Icon icon)

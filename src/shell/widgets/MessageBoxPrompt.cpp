@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QPushButton>
 
 QMessageBox::Icon MessageBoxPrompt::boxIcon(Icon icon)
 {
@@ -49,4 +50,20 @@ void MessageBoxPrompt::notice(const QString &text, const QString &title, Icon ic
 bool MessageBoxPrompt::question(const QString &text, const QString &title, Icon icon)
 {
     return ask(text, title, icon, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+int MessageBoxPrompt::choice(const QString &text, const QString &title, Icon icon, const QStringList &answers)
+{
+    QMessageBox box(boxIcon(icon), title, ScreenLineBreaks(text), QMessageBox::NoButton, QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    QList<QAbstractButton *> buttons;
+    for (const QString &answer : answers)
+        buttons << box.addButton(answer, QMessageBox::ActionRole);
+    // Escape closes the box with nothing chosen.
+    QPushButton *none = box.addButton(QMessageBox::Cancel);
+    box.setEscapeButton(none);
+    if (!buttons.isEmpty())
+        box.setDefaultButton(qobject_cast<QPushButton *>(buttons.first()));
+    box.exec();
+    return int(buttons.indexOf(box.clickedButton()));
 }

@@ -9,6 +9,7 @@ class MessageBoxPrompt : public UserPrompt {
 public:
     void notice(const QString &text, const QString &title, Icon icon) override;
     bool question(const QString &text, const QString &title, Icon icon) override;
+    int choice(const QString &text, const QString &title, Icon icon, const QStringList &answers) override;
 
     static QMessageBox::Icon boxIcon(Icon icon);
 

@@ -165,6 +165,15 @@ void CatalogueConnection::openServer(const QString &connectionString, const QStr
         }
         pg.readCatalogueLayout();
         pg.command(QStringLiteral("LISTEN lorvane"));
+        {
+            PGresult *r = pg.run(
+                "SELECT has_table_privilege('lorvane.libri', 'INSERT') AND "
+                "has_table_privilege('lorvane.libri', 'UPDATE') AND "
+                "has_table_privilege('lorvane.libri', 'DELETE')",
+                {}, {});
+            m_canWrite = PQntuples(r) == 1 && *PQgetvalue(r, 0, 0) == 't';
+            PQclear(r);
+        }
     } catch (const CatalogueOpenError &) {
         m_engine->close();
         throw;

@@ -87,6 +87,10 @@ void PgEngine::refuse(PGresult *result)
     ++unseenChanges;
     if (code == "40001" || code == "40P01" || code == "55P03")
         throw CatalogueBusyError(message);
+    if (code == "42501")
+        throw StoreError(
+            QStringLiteral("Questa postazione può solo consultare il catalogo: il server non permette "
+                           "modifiche a questo utente"));
     if (code.startsWith("08") || PQstatus(conn) != CONNECTION_OK)
         throw StoreError(QStringLiteral("Il server del catalogo non risponde (%1)").arg(message));
     throw StoreError(message);
@@ -95,8 +99,7 @@ void PgEngine::refuse(PGresult *result)
 PGresult *PgEngine::run(const QByteArray &sql, const std::vector<QByteArray> &params, const std::vector<bool> &nulls,
                         const QByteArray &preparedName)
 {
-    if (!conn)
-        throw StoreError(QStringLiteral("catalogo non aperto"));
+    ensureConnected();
     std::vector<const char *> values(params.size());
     std::vector<int> lengths(params.size());
     for (std::size_t i = 0; i < params.size(); ++i) {
@@ -117,6 +120,23 @@ PGresult *PgEngine::run(const QByteArray &sql, const std::vector<QByteArray> &pa
         refuse(result);
     noteCommand(result);
     return result;
+}
+
+void PgEngine::ensureConnected()
+{
+    if (!conn)
+        throw StoreError(QStringLiteral("catalogo non aperto"));
+    if (PQstatus(conn) == CONNECTION_OK)
+        return;
+    PQreset(conn);
+    ++requests;
+    if (PQstatus(conn) != CONNECTION_OK)
+        throw StoreError(QStringLiteral("Il server del catalogo non risponde (%1)")
+                             .arg(QString::fromUtf8(PQerrorMessage(conn)).trimmed()));
+    ++m_connectionNumber;
+    ++unseenChanges;  // whatever was read may have changed meanwhile
+    command(QStringLiteral("SET search_path = lorvane, pg_catalog"));
+    command(QStringLiteral("LISTEN lorvane"));
 }
 
 void PgEngine::noteCommand(PGresult *result)
@@ -199,6 +219,13 @@ void PgEngine::noticeOtherCommits()
     }
     if (others)
         ++unseenChanges;
+}
+
+void PgEngine::serialize(const QString &key)
+{
+    // A lock of the transaction on the key's hash: two keys sharing a hash
+    // only wait for each other.
+    PQclear(run("SELECT pg_advisory_xact_lock(hashtextextended($1, 0))", {key.toUtf8()}, {false}));
 }
 
 bool PgEngine::outsideTransaction() const
@@ -338,13 +365,14 @@ void PgCursor::run() const
     if (m_result)
         return;
     auto &self = const_cast<PgCursor &>(*this);
-    if (!m_name.isEmpty() && !m_prepared) {
+    m_engine.ensureConnected();
+    if (!m_name.isEmpty() && m_preparedOn != m_engine.connectionNumber()) {
         PGresult *p = PQprepare(m_engine.conn, m_name.constData(), m_sql.constData(), 0, nullptr);
         ++m_engine.requests;
         if (!p || PQresultStatus(p) != PGRES_COMMAND_OK)
             m_engine.refuse(p);
         PQclear(p);
-        m_prepared = true;
+        m_preparedOn = m_engine.connectionNumber();
     }
     // Parameters never bound are Null, as in the file's engine.
     m_result = m_engine.run(m_sql, self.m_params, self.m_nulls, m_name);

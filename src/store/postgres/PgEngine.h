@@ -47,6 +47,7 @@ public:
     // Reads, without asking the server, the notices of commits by other
     // workstations that have arrived.
     void noticeOtherCommits() override;
+    void serialize(const QString &key) override;
 
     // Runs one statement with text parameters (already in the server's
     // form, $1 ...) and returns its result, or throws the server's refusal.
@@ -64,11 +65,17 @@ public:
     QString originColumn(unsigned tableOid, int column) const { return m_columnNames.value({tableOid, column}); }
 
     void noteCommand(PGresult *result);
+    // A connection the server dropped (a restart, a network cut) is opened
+    // again before the next request; what the old one held (its transaction,
+    // its prepared statements) is gone with it.
+    void ensureConnected();
+    int connectionNumber() const { return m_connectionNumber; }
 
 private:
     [[noreturn]] void refuse(PGresult *result);
 
-    qint64 m_lastInsertId = -1;  // given back by the last INSERT, -1 when it gave none
+    qint64 m_lastInsertId = -1;
+    int m_connectionNumber = 1;  // given back by the last INSERT, -1 when it gave none
     int m_changes = 0;
     qint64 m_totalChanges = 0;
     int m_nextPrepared = 0;

@@ -100,6 +100,15 @@ Xtree::Xtree(XtreeModel &model, QWidget *parent)
     MainCommands &commands = vars.commands();
     melimclass->setEnabled(commands.deleteMenuEnabled());
     connect(&commands, &MainCommands::deleteMenuEnabledChanged, melimclass, &QAction::setEnabled);
+    // A reading-room workstation neither adds, renames nor imports.
+    const auto followReadOnly = [this](bool readOnly) {
+        minsclass->setEnabled(!readOnly);
+        mimportarec->setEnabled(!readOnly);
+        TreeView1->setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
+                                            : QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+    };
+    followReadOnly(commands.readOnly());
+    connect(&commands, &MainCommands::readOnlyChanged, this, followReadOnly);
     Frame1->setEnabled(commands.treeEnabled());
     connect(&commands, &MainCommands::treeEnabledChanged, Frame1, &QWidget::setEnabled);
 
