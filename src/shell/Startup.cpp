@@ -50,6 +50,8 @@ QString OpenSharedCatalogue(VarGlobal &g, const QString &connectionString, const
     }
     g.DatabasePath = g.connection().path();
     g.OpenCardKind = 0;
+    // Known only now: the login may be a reading room's.
+    g.commands().setReadOnly(!g.connection().canWrite());
     return QString();
 }
 

@@ -1,5 +1,7 @@
 #include "SessionDesk.h"
 #include "TestServer.h"
+#include "interaction/MainCommands.h"
+#include "interaction/VarGlobal.h"
 #include "shell/CatalogueBackups.h"
 #include "shell/ServerConnection.h"
 #include "shell/widgets/About.h"
@@ -144,6 +146,7 @@ private slots:
     void refusedAtStartTheUserChoosesAnother_data();
     void refusedAtStartTheUserChoosesAnother();
     void copiedOntoAServerAndBackIntoAFile();
+    void readingRoomOpensWithEditingOff();
 };
 
 void TestSharedCatalogue::openedFromTheMenu()
@@ -174,6 +177,7 @@ void TestSharedCatalogue::openedFromTheMenu()
              qPrintable(connection.path()));
     Xprincipale &main = d.session.windows()->principale();
     QCOMPARE(main.windowTitle(), QStringLiteral("Lorvane - %1").arg(connection.path()));
+    QVERIFY(d.session.vars()->commands().buttonEnabled(MainCommands::NuovaClassificazione));
     QCOMPARE(d.session.windows()->treeModel().tree().indexOfKey(QStringLiteral("ICL12")).data().toString(),
              QStringLiteral("Condivisa"));
     QCOMPARE(d.classification(), QStringLiteral("Condivisa"));
@@ -420,4 +424,36 @@ void TestSharedCatalogue::copiedOntoAServerAndBackIntoAFile()
 }
 
 QTEST_MAIN(TestSharedCatalogue)
+// A login the server lets read only, opened from the menu: the commands that
+// change the classification are off in the window over it.
+void TestSharedCatalogue::readingRoomOpensWithEditingOff()
+{
+    ServerDatabase server;
+    fillServerCatalogue(server.conninfo(), QStringLiteral("Sala"));
+    ServerAdmin(
+        QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'sala_lettura') "
+                       "THEN CREATE ROLE sala_lettura LOGIN; END IF; END $$"));
+    PGconn *admin = PQconnectdb(server.conninfo().toUtf8().constData());
+    for (const char *grant : {"GRANT USAGE ON SCHEMA lorvane TO sala_lettura",
+                              "GRANT SELECT ON ALL TABLES IN SCHEMA lorvane TO sala_lettura"}) {
+        PGresult *r = PQexec(admin, grant);
+        QCOMPARE(PQresultStatus(r), PGRES_COMMAND_OK);
+        PQclear(r);
+    }
+    PQfinish(admin);
+
+    Desk d;
+    d.startWithWindows(d.catalogue(QStringLiteral("corrente.mdb"), QStringLiteral("Storia")));
+    QVERIFY(d.session.vars()->commands().buttonEnabled(MainCommands::NuovaClassificazione));
+    QSignalSpy shown(&d.session, &CatalogueSession::windowsShown);
+    d.chooser.places.push_back(testServerPlace(server.name, QStringLiteral("sala_lettura")));
+    menuCommand(d, "mapricondiviso")->trigger();
+    QTRY_COMPARE(shown.size(), 1);
+    QVERIFY(d.session.vars()->connection().isShared());
+    QVERIFY(d.session.vars()->commands().readOnly());
+    QVERIFY(!d.session.vars()->commands().buttonEnabled(MainCommands::NuovaClassificazione));
+    QVERIFY(!d.session.vars()->commands().buttonEnabled(MainCommands::EliminaClassificazione));
+    QVERIFY(d.session.vars()->commands().buttonEnabled(MainCommands::RicercaCatalogo));
+}
+
 #include "tst_SharedCatalogue.moc"
