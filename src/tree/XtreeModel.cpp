@@ -29,6 +29,21 @@ void XtreeModel::Load()
     selectNode(m_tree.rootIndex());
 }
 
+void XtreeModel::Refresh()
+{
+    const QString chosen = m_selected.isValid() ? m_tree.key(m_selected) : QString();
+    const QString id = m_vars.CurrentClassificationId;
+    const QString name = m_vars.CurrentClassificationName;
+    Load();
+    const QModelIndex again = chosen.isEmpty() ? QModelIndex() : m_tree.indexOfKey(chosen);
+    if (again.isValid()) {
+        selectNode(again);
+        // The searches and editors go on working where the librarian was.
+        m_vars.CurrentClassificationId = id;
+        m_vars.CurrentClassificationName = name;
+    }
+}
+
 void XtreeModel::selectNode(const QModelIndex &node)
 {
     const QModelIndex n = node.isValid() && node.model() == &m_tree ? node : QModelIndex();

@@ -24,6 +24,9 @@ public:
     // Pane load: whole catalogue as scope, the tree built, the root selected,
     // the delete commands off while the root stands alone.
     void Load();
+    // F5: the tree read again (another workstation may have changed it), the
+    // node chosen before still chosen when it is still there.
+    void Refresh();
 
     QModelIndex selectedNode() const { return m_selected; }
     void selectNode(const QModelIndex &node);

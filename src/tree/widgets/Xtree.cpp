@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QShortcut>
 #include <QTreeView>
 
 namespace {
@@ -127,6 +128,17 @@ Xtree::Xtree(XtreeModel &model, QWidget *parent)
     connect(&m_model, &XtreeModel::cardEditorRequested, this, &Xtree::cardEditorRequested);
     connect(&m_model, &XtreeModel::searchWindowCloseRequested, this, &Xtree::searchWindowCloseRequested);
     connect(&m_model, &XtreeModel::searchScopeChanged, this, &Xtree::searchScopeChanged);
+
+    // F5 reads the tree again: on a shared catalogue other librarians change it.
+    auto *refresh = new QShortcut(QKeySequence::Refresh, this);
+    refresh->setContext(Qt::WindowShortcut);
+    connect(refresh, &QShortcut::activated, this, [this] {
+        if (!m_model.vars().commands().treeEnabled())
+            return;
+        m_model.Refresh();
+        TreeView1->expand(m_model.tree().rootIndex());
+        TreeView1->setCurrentIndex(m_model.selectedNode());
+    });
 
     m_model.Load();
     TreeView1->setCurrentIndex(m_model.selectedNode());

@@ -49,6 +49,7 @@ class TestXtree : public QObject {
     Q_OBJECT
 private slots:
     void controlsAndMenu();
+    void f5ReadsTheTreeAgainKeepingTheChosenNode();
     void statusLabelShowsCountsAfterRootClick();
     void rightClickPopsMenuWithDeleteRule_data();
     void rightClickPopsMenuWithDeleteRule();
@@ -263,6 +264,27 @@ void TestXtree::deleteThroughPaneRemovesNode()
     QCOMPARE(f.model.tree().rowCount(f.model.tree().rootIndex()), 0);
     QCOMPARE(f.view()->currentIndex(), f.model.tree().rootIndex());
     QVERIFY(!f.menuItem("melimclass")->isEnabled());
+}
+
+// Another workstation adds a classification: F5 shows it, and the node the
+// librarian stood on stays chosen.
+void TestXtree::f5ReadsTheTreeAgainKeepingTheChosenNode()
+{
+    Fixture f;
+    f.vars.SearchWindowOpen = true;  // the click then sets the scope of the searches
+    const QString arte = f.model.tree().key(f.node(QStringLiteral("ICL20")));
+    f.click(arte);
+    QCOMPARE(f.model.selectedNode(), f.node(arte));
+    QCOMPARE(f.vars.CurrentClassificationId, QStringLiteral("20"));
+    f.c.db.execute(
+        QStringLiteral("INSERT INTO Classificazione (IdClassificazione, Descrizione, IdGenitore) "
+                       "VALUES (40, 'Pittura', 20)"));
+    QVERIFY(!f.node(QStringLiteral("ICL40")).isValid());
+    QTest::keyClick(f.view(), Qt::Key_F5);
+    QVERIFY(f.node(QStringLiteral("ICL40")).isValid());
+    QCOMPARE(f.node(QStringLiteral("ICL40")).data().toString(), QStringLiteral("Pittura"));
+    QCOMPARE(f.model.selectedNode(), f.node(arte));
+    QCOMPARE(f.vars.CurrentClassificationId, QStringLiteral("20"));
 }
 
 QTEST_MAIN(TestXtree)
