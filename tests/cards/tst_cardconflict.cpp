@@ -15,6 +15,7 @@
 class TestCardConflict : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { REQUIRE_SERVER(); }
     void secondSaveOfTheSameCardAsksWhatToKeep_data();
     void secondSaveOfTheSameCardAsksWhatToKeep();
     void readingRoomCannotChangeTheCatalogue();
@@ -65,8 +66,6 @@ void TestCardConflict::secondSaveOfTheSameCardAsksWhatToKeep()
     QFETCH(QString, stored);
     QFETCH(QString, shown);
     QFETCH(QString, clipboard);
-    if (!TestsOnServer())
-        QSKIP("a catalogue file has one librarian at a time");
     CardFixture f;
     const qint32 a = f.book(f.storia, QStringLiteral("Primo"), QStringLiteral("Rossi"));
     f.book(f.storia, QStringLiteral("Secondo"));
@@ -95,8 +94,6 @@ void TestCardConflict::secondSaveOfTheSameCardAsksWhatToKeep()
 // off and tells why, and the server refuses a write whatever sends it.
 void TestCardConflict::readingRoomCannotChangeTheCatalogue()
 {
-    if (!TestsOnServer())
-        QSKIP("a catalogue file has no logins");
     CardFixture f;
     const qint32 a = f.book(f.storia, QStringLiteral("Primo"), QStringLiteral("Rossi"));
     ServerAdmin(
@@ -143,8 +140,6 @@ void TestCardConflict::readingRoomCannotChangeTheCatalogue()
 // made by the first (at the moment the user says yes) and links that one.
 void TestCardConflict::sameNewTermFromTwoWorkstationsIsMadeOnce()
 {
-    if (!TestsOnServer())
-        QSKIP("a catalogue file has one librarian at a time");
     CardFixture f;
     struct OtherAddsMeanwhile : UserPrompt {
         CardFixture *f = nullptr;

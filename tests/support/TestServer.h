@@ -34,6 +34,11 @@ inline QString NoSuchColumn(const QString &column)
                            : QStringLiteral("no such column: %1").arg(column);
 }
 
+// For a test of the shared catalogue itself: it runs against the test
+// server, and without one it fails.
+#define REQUIRE_SERVER() \
+    QVERIFY2(TestsOnServer(), "runs against the test server: register it in LORVANE_TESTS_OF_THE_SERVER")
+
 inline QString TestServerConninfo()
 {
     QFile f(qEnvironmentVariable("LORVANE_PG_DIR") + QStringLiteral("/conninfo"));

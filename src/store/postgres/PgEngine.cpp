@@ -100,6 +100,13 @@ PGresult *PgEngine::run(const QByteArray &sql, const std::vector<QByteArray> &pa
                         const QByteArray &preparedName)
 {
     ensureConnected();
+    if (m_transactionLost) {
+        if (!sql.startsWith("ROLLBACK"))
+            throw StoreError(
+                QStringLiteral("Il collegamento con il server del catalogo si è interrotto: le modifiche "
+                               "in corso non sono state salvate"));
+        m_transactionLost = false;
+    }
     std::vector<const char *> values(params.size());
     std::vector<int> lengths(params.size());
     for (std::size_t i = 0; i < params.size(); ++i) {
@@ -116,6 +123,8 @@ PGresult *PgEngine::run(const QByteArray &sql, const std::vector<QByteArray> &pa
     }
     ++requests;
     const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+    if (PQstatus(conn) == CONNECTION_OK)
+        m_inTransaction = PQtransactionStatus(conn) != PQTRANS_IDLE;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
         refuse(result);
     noteCommand(result);
@@ -135,8 +144,11 @@ void PgEngine::ensureConnected()
                              .arg(QString::fromUtf8(PQerrorMessage(conn)).trimmed()));
     ++m_connectionNumber;
     ++unseenChanges;  // whatever was read may have changed meanwhile
+    const bool lost = m_inTransaction;
+    m_inTransaction = false;
     command(QStringLiteral("SET search_path = lorvane, pg_catalog"));
     command(QStringLiteral("LISTEN lorvane"));
+    m_transactionLost = lost;
 }
 
 void PgEngine::noteCommand(PGresult *result)
@@ -230,6 +242,8 @@ void PgEngine::serialize(const QString &key)
 
 bool PgEngine::outsideTransaction() const
 {
+    if (m_transactionLost)
+        return false;  // the program must still roll back what it believes open
     return !conn || PQtransactionStatus(conn) == PQTRANS_IDLE;
 }
 

@@ -75,7 +75,12 @@ private:
     [[noreturn]] void refuse(PGresult *result);
 
     qint64 m_lastInsertId = -1;
-    int m_connectionNumber = 1;  // given back by the last INSERT, -1 when it gave none
+    int m_connectionNumber = 1;
+    // The connection was lost inside a transaction: its work is gone, and
+    // nothing but a rollback may run until the program has heard so (a
+    // COMMIT on the new connection would otherwise report success).
+    bool m_inTransaction = false;
+    bool m_transactionLost = false;  // given back by the last INSERT, -1 when it gave none
     int m_changes = 0;
     qint64 m_totalChanges = 0;
     int m_nextPrepared = 0;
