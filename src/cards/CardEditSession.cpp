@@ -42,7 +42,9 @@ bool CardEditSession::begin()
     if (m_connection.inTransaction())
         return true;
     try {
-        m_connection.BeginTrans();
+        // Held while the librarian reads and types: on a server it must not
+        // make other workstations wait meanwhile.
+        m_connection.BeginTrans(CatalogueConnection::TransactionSpan::UserPauses);
     } catch (const StoreError &e) {
         NoticeStoreError(m_prompt, QStringLiteral("Impossibile avviare la modifica del catalogo."), e);
         return false;

@@ -5,7 +5,9 @@
 #include "store/StoreError.h"
 #include "store/sqlite/SqliteEngine.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDir>
+#include <QObject>
 
 QString DatabasePath(const QString &programFolder)
 {
@@ -138,12 +140,32 @@ int CatalogueConnection::changes() const
     return m_engine->changes();
 }
 
-void CatalogueConnection::BeginTrans()
+void CatalogueConnection::BeginTrans(TransactionSpan span)
 {
     if (m_inTransaction)
         throw StoreError(QStringLiteral("transazione già aperta"));
+    if (span == TransactionSpan::UserPauses && m_engine->beginPausable()) {
+        m_inTransaction = true;
+        if (!m_pauseWatch && QAbstractEventDispatcher::instance()) {
+            m_pauseWatch = std::make_unique<QObject>();
+            QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                             m_pauseWatch.get(), [this] { pauseTransaction(); });
+        }
+        return;
+    }
     control(m_engine->beginStatement());
     m_inTransaction = true;
+}
+
+void CatalogueConnection::pauseTransaction()
+{
+    if (!m_inTransaction || !m_engine->isOpen())
+        return;
+    try {
+        m_engine->pause();
+    } catch (const StoreError &) {
+        // The server is away: the work waits in the program all the same.
+    }
 }
 
 void CatalogueConnection::CommitTrans()

@@ -91,12 +91,26 @@ public:
     // nullptr for none. Not owned.
     void setBusyWaitObserver(BusyWaitObserver *observer);
 
+    // How long a transaction lasts.
+    enum class TransactionSpan {
+        Work,        // the statements of one action: begun, written, ended
+        UserPauses,  // the card editor's pending work, until the librarian saves or cancels
+    };
     // Takes the write lock at once (BEGIN IMMEDIATE): a transaction that began
     // can always write, and a file held elsewhere is reported before any work.
-    void BeginTrans();
+    // On a server a transaction across the user's pauses holds nothing there
+    // while the program waits for the user (see pauseTransaction).
+    void BeginTrans(TransactionSpan span = TransactionSpan::Work);
     void CommitTrans();
     void RollbackTrans();
     bool inTransaction() const { return m_inTransaction; }
+    // The program waits for the user (its event loop is about to block; the
+    // connection hears it by itself): a transaction begun across the user's
+    // pauses lets go of the server, so that no other workstation waits on it,
+    // and is made again with the same writes when next used. Where another
+    // workstation has meanwhile changed what it wrote, its work ends as lost
+    // (PendingWorkLostError) and nothing of it lands.
+    void pauseTransaction();
 
     // A step inside the open transaction that can be undone alone, leaving
     // the transaction's earlier work in place.
@@ -128,6 +142,7 @@ private:
     void keepSortKeysAndIdsInStep();
 
     std::unique_ptr<StoreEngine> m_engine;
+    std::unique_ptr<class QObject> m_pauseWatch;  // hears the event loop about to wait
     QString m_path;
     bool m_inTransaction = false;
     bool m_canWrite = true;

@@ -389,6 +389,7 @@ struct Recordset::Impl {
                       : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(','), marks.join(','));
             ownWrite([&] { connection.execute(sql, values); });
             keys.push_back(idField >= 0 ? edit[idField].toLongLong() : engine.lastInsertId());
+            engine.noteWrittenRow(table, keys.back());
             ahead.rowOfKey.push_back(-1);
             pos = int(keys.size()) - 1;
         } else {
@@ -401,19 +402,14 @@ struct Recordset::Impl {
                 sets << QStringLiteral("%1=?%2").arg(originColumns[i]).arg(values.size());
             }
             if (!sets.isEmpty()) {
-                values << QVariant(qlonglong(keys[pos]));
-                QString where = QStringLiteral("%1=?%2").arg(keyColumn).arg(values.size());
-                const bool checked = !versionExpr.isEmpty() && baseTaken;
-                if (checked) {
-                    values << baseVersion;
-                    where += QStringLiteral(" AND %1.%2=?%3").arg(table, versionExpr).arg(values.size());
-                }
+                const QString where = keyCondition(values);
                 ownWrite(
                     [&] {
                         connection.execute(
                             QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(','), where), values);
                     },
-                    checked);
+                    versionChecked());
+                engine.noteWrittenRow(table, keys[pos]);
                 if (pos < int(ahead.rowOfKey.size()))
                     ahead.rowOfKey[pos] = -1;
             }
@@ -421,6 +417,24 @@ struct Recordset::Impl {
         adding = false;
         editing = false;
         invalidate();
+    }
+
+    // Where other workstations write, a row is written only as it was read:
+    // its version must be the one the first read after the move found. A
+    // row the open transaction wrote itself is exempt (its version is the
+    // transaction's own, and the transaction's first write of it checked).
+    bool versionChecked() const { return !versionExpr.isEmpty() && baseTaken && !engine.wroteRow(table, keys[pos]); }
+
+    // The current row, by its key (bound as the next value), and its version where checked.
+    QString keyCondition(QVariantList &values) const
+    {
+        values << QVariant(qlonglong(keys[pos]));
+        QString where = QStringLiteral("%1=?%2").arg(keyColumn).arg(values.size());
+        if (versionChecked()) {
+            values << baseVersion;
+            where += QStringLiteral(" AND %1.%2=?%3").arg(table, versionExpr).arg(values.size());
+        }
+        return where;
     }
 
     void beforeMove()
@@ -657,10 +671,12 @@ void Recordset::Delete()
     if (!d->atRow())
         noCurrentRow();
     d->editing = false;
-    d->ownWrite([&] {
-        d->connection.execute(QStringLiteral("DELETE FROM %1 WHERE %2=?1").arg(d->table, d->keyColumn),
-                              {QVariant(qlonglong(d->keys[d->pos]))});
-    });
+    // A row another workstation changed since it was shown is not deleted
+    // unseen: its librarian was told the save landed.
+    QVariantList values;
+    const QString where = d->keyCondition(values);
+    d->ownWrite([&] { d->connection.execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(d->table, where), values); },
+                d->versionChecked());
     d->keys.erase(d->keys.begin() + d->pos);
     if (d->pos < int(d->ahead.rowOfKey.size()))
         d->ahead.rowOfKey.erase(d->ahead.rowOfKey.begin() + d->pos);

@@ -84,6 +84,32 @@ public:
     // Whether a savepoint taken outside a transaction begins one (and
     // releasing it commits); otherwise the connection begins it itself.
     virtual bool savepointOpensTransaction() const { return true; }
+    // A transaction that lasts while the librarian reads and types (the card
+    // editor's pending work). An engine whose open transaction would make
+    // other workstations wait keeps it in the program instead while the user
+    // pauses, and makes it again, with the same writes, when it is next used;
+    // false where a transaction is simply begun.
+    virtual bool beginPausable() { return false; }
+    // The program waits for the user: a pausable transaction lets go of the
+    // server until it is next used.
+    virtual void pause() {}
+    // Whether the open transaction itself wrote the row: its version is then
+    // the transaction's own, which changes each time the transaction is made
+    // again, and no other workstation can have written the row since (the
+    // transaction's first write of it checked the version it found).
+    virtual bool wroteRow(const QString &table, qint64 id) const
+    {
+        (void)table;
+        (void)id;
+        return false;
+    }
+    // A row the last statement wrote, told by the recordset that wrote it.
+    virtual void noteWrittenRow(const QString &table, qint64 id)
+    {
+        (void)table;
+        (void)id;
+    }
+
     // Whether the engine is outside any transaction (it may have ended one
     // itself, after a refused commit).
     virtual bool outsideTransaction() const = 0;

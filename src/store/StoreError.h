@@ -19,9 +19,6 @@ private:
 inline const QString CatalogueBusyMessage
     = QStringLiteral("Il catalogo è in uso da un altro programma: attendere che lo rilasci e riprovare.");
 
-// Another program holds the catalogue (its write lock, or the whole file) and did
-// not let go within the store's waiting time. Nothing was written; the same
-// operation can be tried again later.
 // A row written through a recordset was changed by another workstation since
 // the recordset moved to it: nothing was written, and writing again
 // overwrites the other's version.
@@ -30,6 +27,18 @@ public:
     RecordChangedError() : StoreError(QStringLiteral("La scheda è stata modificata da un altro utente")) {}
 };
 
+// The work of the open transaction is gone before its commit: the connection
+// to the server dropped while it ran, or another workstation changed, while
+// the librarian paused, what it had written. Nothing of it is in the
+// catalogue; only a rollback is accepted until the program has ended it.
+class PendingWorkLostError : public StoreError {
+public:
+    using StoreError::StoreError;
+};
+
+// Another program holds the catalogue (its write lock, or the whole file) and did
+// not let go within the store's waiting time. Nothing was written; the same
+// operation can be tried again later.
 class CatalogueBusyError : public StoreError {
 public:
     explicit CatalogueBusyError(const QString &engineReason = {})

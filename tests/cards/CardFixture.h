@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OtherProgram.h"
 #include "ScriptedPrompt.h"
 #include "TempCatalogue.h"
 
@@ -26,24 +27,6 @@ struct CommitRefusal {
             SqliteHandle(db), [](void *) { return 1; }, nullptr);
     }
     void release() { sqlite3_commit_hook(SqliteHandle(db), nullptr, nullptr); }
-};
-
-// Another program on the same catalogue file: a connection of its own that
-// can hold the write lock, write a row of its own and let go.
-struct OtherProgram {
-    sqlite3 *db = nullptr;
-    explicit OtherProgram(const QString &path) { sqlite3_open(path.toUtf8().constData(), &db); }
-    ~OtherProgram() { sqlite3_close(db); }
-    bool exec(const char *sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
-    bool holdWriteLock() { return exec("BEGIN IMMEDIATE"); }
-    // A card filed elsewhere (no text index involved), committed: the editor's
-    // connection must see the file as it is now when it tries again.
-    bool writeAndLetGo(qint32 classification)
-    {
-        const QByteArray sql
-            = "INSERT INTO Libri (IdClassificazione) VALUES (" + QByteArray::number(classification) + ")";
-        return exec(sql.constData()) && exec("COMMIT");
-    }
 };
 
 struct CardFixture {

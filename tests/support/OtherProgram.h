@@ -29,6 +29,18 @@ struct OtherProgram {
         if (server)
             PQfinish(server);
     }
+    // The file's own: hold its write lock, then write a card filed elsewhere
+    // (no text index involved) and let go, so that the editor's connection
+    // must see the file as it is now when it tries again.
+    bool exec(const char *sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+    bool holdWriteLock() { return exec("BEGIN IMMEDIATE"); }
+    bool writeAndLetGo(qint32 classification)
+    {
+        const QByteArray sql
+            = "INSERT INTO Libri (IdClassificazione) VALUES (" + QByteArray::number(classification) + ")";
+        return exec(sql.constData()) && exec("COMMIT");
+    }
+
     QString run(const QString &sql)
     {
         if (server) {

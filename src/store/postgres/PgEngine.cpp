@@ -63,6 +63,26 @@ QByteArray PgStatementText(const QString &sql)
     return out;
 }
 
+QByteArray PgInsertWithId(const QByteArray &sql, const QString &idColumn, int mark)
+{
+    static const QRegularExpression columns(
+        QStringLiteral("^(\\s*INSERT\\s+INTO\\s+\\w+\\s*\\()([^)]*\\)\\s*VALUES\\s*\\()(.*)$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression defaults(QStringLiteral("\\bDEFAULT\\s+VALUES\\b"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    const QString text = QString::fromUtf8(sql);
+    const QString value = QStringLiteral("$%1").arg(mark);
+    if (const QRegularExpressionMatch m = columns.match(text); m.hasMatch())
+        return (m.captured(1) + idColumn + QStringLiteral(", ") + m.captured(2) + value + QStringLiteral(", ")
+                + m.captured(3))
+            .toUtf8();
+    if (const QRegularExpressionMatch d = defaults.match(text); d.hasMatch())
+        return (text.left(d.capturedStart()) + QStringLiteral("(%1) VALUES (%2)").arg(idColumn, value)
+                + text.mid(d.capturedEnd()))
+            .toUtf8();
+    return sql;
+}
+
 PgEngine::PgEngine() = default;
 
 PgEngine::~PgEngine()
@@ -96,17 +116,39 @@ void PgEngine::refuse(PGresult *result)
     throw StoreError(message);
 }
 
+PGresult *PgEngine::beforeRequest(const QByteArray &sql)
+{
+    ensureConnected();
+    if (!m_lostReason.isEmpty()) {
+        if (sql != "ROLLBACK")
+            throw PendingWorkLostError(m_lostReason);
+        m_lostReason.clear();
+        if (m_pausable) {
+            endPausable();
+            return PQmakeEmptyPGresult(conn, PGRES_COMMAND_OK);
+        }
+    }
+    if (m_pausable && !m_replaying) {
+        if (m_paused && !needsTransaction(sql)) {
+            if (sql == "COMMIT" || sql == "ROLLBACK") {
+                endPausable();  // nothing was written: nothing to end on the server
+                return PQmakeEmptyPGresult(conn, PGRES_COMMAND_OK);
+            }
+            // A read before any write runs as any read, outside a transaction.
+        } else {
+            if (m_paused)
+                resume();
+            m_committing = sql == "COMMIT";
+        }
+    }
+    return nullptr;
+}
+
 PGresult *PgEngine::run(const QByteArray &sql, const std::vector<QByteArray> &params, const std::vector<bool> &nulls,
                         const QByteArray &preparedName)
 {
-    ensureConnected();
-    if (m_transactionLost) {
-        if (!sql.startsWith("ROLLBACK"))
-            throw StoreError(
-                QStringLiteral("Il collegamento con il server del catalogo si è interrotto: le modifiche "
-                               "in corso non sono state salvate"));
-        m_transactionLost = false;
-    }
+    if (PGresult *answered = beforeRequest(sql))
+        return answered;
     std::vector<const char *> values(params.size());
     std::vector<int> lengths(params.size());
     for (std::size_t i = 0; i < params.size(); ++i) {
@@ -125,9 +167,18 @@ PGresult *PgEngine::run(const QByteArray &sql, const std::vector<QByteArray> &pa
     const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
     if (PQstatus(conn) == CONNECTION_OK)
         m_inTransaction = PQtransactionStatus(conn) != PQTRANS_IDLE;
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        if (m_pausable && (sql == "COMMIT" || sql == "ROLLBACK"))
+            endPausable();
         refuse(result);
+    }
     noteCommand(result);
+    if (m_pausable && !m_replaying) {
+        if (sql == "COMMIT" || sql == "ROLLBACK")
+            endPausable();
+        else
+            journal(sql, params, nulls, result);
+    }
     return result;
 }
 
@@ -144,11 +195,23 @@ void PgEngine::ensureConnected()
                              .arg(QString::fromUtf8(PQerrorMessage(conn)).trimmed()));
     ++m_connectionNumber;
     ++unseenChanges;  // whatever was read may have changed meanwhile
-    const bool lost = m_inTransaction;
+    // A pausable transaction is made again from its journal, unless the
+    // connection dropped with its COMMIT under way: whether that landed is
+    // unknown, and making it again could write it twice.
+    const bool lost = m_inTransaction && (!m_pausable || m_committing);
+    if (m_pausable && !lost)
+        m_paused = true;
     m_inTransaction = false;
+    const bool replaying = m_replaying;
+    m_replaying = true;  // the connection's own set-up is no work of the transaction
     command(QStringLiteral("SET search_path = lorvane, pg_catalog"));
     command(QStringLiteral("LISTEN lorvane"));
-    m_transactionLost = lost;
+    m_replaying = replaying;
+    if (lost) {
+        m_journal.clear();
+        m_lostReason = QStringLiteral(
+            "Il collegamento con il server del catalogo si è interrotto: le modifiche in corso non sono state salvate");
+    }
 }
 
 void PgEngine::noteCommand(PGresult *result)
@@ -242,8 +305,8 @@ void PgEngine::serialize(const QString &key)
 
 bool PgEngine::outsideTransaction() const
 {
-    if (m_transactionLost)
-        return false;  // the program must still roll back what it believes open
+    if (!m_lostReason.isEmpty() || m_pausable)
+        return false;  // the program must still end what it believes open
     return !conn || PQtransactionStatus(conn) == PQTRANS_IDLE;
 }
 
@@ -379,7 +442,10 @@ void PgCursor::run() const
     if (m_result)
         return;
     auto &self = const_cast<PgCursor &>(*this);
-    m_engine.ensureConnected();
+    if ((m_result = m_engine.beforeRequest(m_sql))) {
+        m_row = -1;
+        return;
+    }
     if (!m_name.isEmpty() && m_preparedOn != m_engine.connectionNumber()) {
         PGresult *p = PQprepare(m_engine.conn, m_name.constData(), m_sql.constData(), 0, nullptr);
         ++m_engine.requests;
@@ -529,4 +595,203 @@ qint64 PgEngine::keepIdsPast(const QString &table, const QString &idColumn, qint
         counter = past;
     }
     return std::max(counter, largest);
+}
+
+// -- Pausable transactions
+//
+// The card editor holds work (a card or a chapter deleted, chapters added)
+// until the librarian saves or cancels, which may be minutes away. A server
+// transaction open all that time would hold row locks other workstations
+// wait for. So while the program waits for the user, the transaction is
+// rolled back on the server and kept here as its journal: each write with
+// its parameters and what it did. When the transaction is next used, it is
+// begun again and the journal replayed; a write that no longer does what it
+// did (another workstation changed its rows meanwhile) ends the work as
+// lost, never half applied. Rows the journal added get their ids again, so
+// that what the program holds of them stays true.
+
+namespace {
+
+QByteArray savepointName(const QByteArray &sql, const char *verb)
+{
+    return sql.mid(qsizetype(qstrlen(verb))).trimmed();
+}
+
+}  // namespace
+
+bool PgEngine::beginPausable()
+{
+    m_pausable = true;
+    m_paused = true;  // nothing is sent until a statement needs the transaction
+    m_committing = false;
+    m_journal.clear();
+    return true;
+}
+
+void PgEngine::endPausable()
+{
+    m_pausable = false;
+    m_paused = false;
+    m_committing = false;
+    m_journal.clear();
+}
+
+void PgEngine::pause()
+{
+    if (!m_pausable || m_paused || !m_lostReason.isEmpty() || !conn)
+        return;
+    m_paused = true;
+    if (PQstatus(conn) != CONNECTION_OK)
+        return;  // the server has let go already; the journal is replayed on the new connection
+    PGresult *r = PQexec(conn, "ROLLBACK");
+    ++requests;
+    PQclear(r);
+    m_inTransaction = PQstatus(conn) == CONNECTION_OK && PQtransactionStatus(conn) != PQTRANS_IDLE;
+}
+
+bool PgEngine::needsTransaction(const QByteArray &sql) const
+{
+    if (sql == "COMMIT" || sql == "ROLLBACK")
+        return !m_journal.empty();
+    if (!m_journal.empty())
+        return true;
+    // A read before any write sees what every workstation sees; the lock
+    // of serialize() must be taken inside the transaction it guards.
+    return !sql.startsWith("SELECT") || sql.contains("pg_advisory_xact_lock");
+}
+
+void PgEngine::journal(const QByteArray &sql, const std::vector<QByteArray> &params, const std::vector<bool> &nulls,
+                       const PGresult *result)
+{
+    using Kind = JournalEntry::Kind;
+    const auto lastSavepoint = [this](const QByteArray &name) {
+        for (auto it = m_journal.rbegin(); it != m_journal.rend(); ++it)
+            if (it->kind == Kind::Savepoint && it->sql == "SAVEPOINT " + name)
+                return std::prev(it.base());
+        return m_journal.end();
+    };
+    if (sql.startsWith("SAVEPOINT ")) {
+        m_journal.push_back({Kind::Savepoint, sql, {}, {}, 0, {}, false});
+        return;
+    }
+    if (sql.startsWith("RELEASE ")) {
+        // The step's writes stay; its savepoint, and any taken after it, go.
+        const auto at = lastSavepoint(savepointName(sql, "RELEASE "));
+        for (auto it = at; it != m_journal.end();)
+            it = it->kind == Kind::Savepoint ? m_journal.erase(it) : std::next(it);
+        return;
+    }
+    if (sql.startsWith("ROLLBACK TO ")) {
+        const auto at = lastSavepoint(savepointName(sql, "ROLLBACK TO "));
+        if (at != m_journal.end())
+            m_journal.erase(std::next(at), m_journal.end());
+        return;
+    }
+    if (sql.contains("pg_advisory_xact_lock")) {
+        m_journal.push_back({Kind::Lock, sql, params, nulls, 0, {}, false});
+        return;
+    }
+    const QByteArray status(PQcmdStatus(const_cast<PGresult *>(result)));
+    if (!status.startsWith("INSERT") && !status.startsWith("UPDATE") && !status.startsWith("DELETE"))
+        return;
+    JournalEntry entry{Kind::Write, sql,  params, nulls, std::atoi(PQcmdTuples(const_cast<PGresult *>(result))),
+                       {},          false};
+    static const QRegularExpression insert(QStringLiteral("^\\s*INSERT\\s+INTO\\s+([A-Za-z_][A-Za-z0-9_]*)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = insert.match(QString::fromUtf8(sql));
+    if (m.hasMatch() && sql.contains(" RETURNING ") && PQntuples(result) == 1 && PQnfields(result) == 1) {
+        entry.rows.emplace_back(spelling(m.captured(1).toLower()),
+                                std::atoll(PQgetvalue(const_cast<PGresult *>(result), 0, 0)));
+        entry.added = true;
+    }
+    m_journal.push_back(std::move(entry));
+}
+
+void PgEngine::noteWrittenRow(const QString &table, qint64 id)
+{
+    if (m_pausable && !m_journal.empty() && m_journal.back().kind == JournalEntry::Kind::Write)
+        m_journal.back().rows.emplace_back(table, id);
+}
+
+bool PgEngine::wroteRow(const QString &table, qint64 id) const
+{
+    if (!m_pausable)
+        return false;
+    for (const JournalEntry &e : m_journal)
+        for (const auto &[t, i] : e.rows)
+            if (i == id && t.compare(table, Qt::CaseInsensitive) == 0)
+                return true;
+    return false;
+}
+
+void PgEngine::resume()
+{
+    const qint64 lastInsertId = m_lastInsertId;
+    m_replaying = true;
+    try {
+        try {
+            command(QStringLiteral("BEGIN"));
+        } catch (const StoreError &) {
+            // A connection the server dropped while the librarian paused held
+            // nothing: the transaction is begun on a new one.
+            if (!conn || PQstatus(conn) == CONNECTION_OK)
+                throw;
+            ensureConnected();
+            command(QStringLiteral("BEGIN"));
+        }
+        for (const JournalEntry &e : m_journal) {
+            QByteArray sql = e.sql;
+            std::vector<QByteArray> params = e.params;
+            std::vector<bool> nulls = e.nulls;
+            if (e.added) {
+                // The row comes back under the id the program was given.
+                sql = PgInsertWithId(sql, tableInfo(e.rows.front().first).idColumn, int(params.size()) + 1);
+                params.push_back(QByteArray::number(e.rows.front().second));
+                nulls.push_back(false);
+            }
+            PGresult *r = run(sql, params, nulls);
+            const bool same = e.kind != JournalEntry::Kind::Write || std::atoi(PQcmdTuples(r)) == e.changes;
+            const bool sameId
+                = !e.added || (PQntuples(r) == 1 && std::atoll(PQgetvalue(r, 0, 0)) == e.rows.front().second);
+            PQclear(r);
+            if (!same || !sameId)
+                abandon(
+                    QStringLiteral("Un'altra postazione ha modificato nel frattempo le stesse schede: "
+                                   "le modifiche in corso non sono state salvate"));
+        }
+    } catch (const PendingWorkLostError &) {
+        m_replaying = false;
+        throw;
+    } catch (const StoreError &e) {
+        m_replaying = false;
+        if (!conn || PQstatus(conn) != CONNECTION_OK) {
+            // The server is away, not in disagreement: the journal waits for it.
+            m_paused = true;
+            throw;
+        }
+        abandon(QStringLiteral("Le modifiche in corso non si possono più applicare al catalogo (%1): "
+                               "non sono state salvate")
+                    .arg(e.message()));
+    }
+    m_replaying = false;
+    m_paused = false;
+    m_lastInsertId = lastInsertId;
+    ++unseenChanges;  // other workstations may have committed while paused
+}
+
+void PgEngine::abandon(const QString &reason)
+{
+    const bool replaying = m_replaying;
+    m_replaying = true;
+    if (conn && PQstatus(conn) == CONNECTION_OK && PQtransactionStatus(conn) != PQTRANS_IDLE) {
+        PQclear(PQexec(conn, "ROLLBACK"));
+        ++requests;
+    }
+    m_replaying = replaying;
+    m_inTransaction = false;
+    m_journal.clear();
+    m_paused = true;
+    m_lostReason = reason;
+    ++unseenChanges;
+    throw PendingWorkLostError(reason);
 }

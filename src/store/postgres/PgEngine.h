@@ -48,11 +48,19 @@ public:
     // workstations that have arrived.
     void noticeOtherCommits() override;
     void serialize(const QString &key) override;
+    bool beginPausable() override;
+    void pause() override;
+    bool wroteRow(const QString &table, qint64 id) const override;
+    void noteWrittenRow(const QString &table, qint64 id) override;
 
     // Runs one statement with text parameters (already in the server's
     // form, $1 ...) and returns its result, or throws the server's refusal.
     PGresult *run(const QByteArray &sql, const std::vector<QByteArray> &params, const std::vector<bool> &nulls,
                   const QByteArray &preparedName = {});
+    // The connection made ready for the statement (connected again, the
+    // paused transaction made again); the answer itself when the statement
+    // needs no request (the end of a transaction that wrote nothing).
+    PGresult *beforeRequest(const QByteArray &sql);
     // A statement without parameters and without rows, outside any cursor.
     void command(const QString &sql);
     // Learns the catalogue's tables and columns: their spelling, defaults and ids.
@@ -74,13 +82,42 @@ public:
 private:
     [[noreturn]] void refuse(PGresult *result);
 
-    qint64 m_lastInsertId = -1;
+    // One write (or savepoint, or lock) of a pausable transaction, as sent,
+    // with what it did: made again when the transaction is.
+    struct JournalEntry {
+        enum class Kind { Write, Savepoint, Lock };
+        Kind kind = Kind::Write;
+        QByteArray sql;
+        std::vector<QByteArray> params;
+        std::vector<bool> nulls;
+        int changes = 0;
+        // The rows it wrote that the transaction knows by id (the row an
+        // INSERT added is added again under the same id).
+        std::vector<std::pair<QString, qint64>> rows;
+        bool added = false;  // rows.front() is the row it added
+    };
+    // Whether the statement needs the pausable transaction on the server
+    // (made again if paused); a read with nothing written yet does not.
+    bool needsTransaction(const QByteArray &sql) const;
+    void resume();
+    void journal(const QByteArray &sql, const std::vector<QByteArray> &params, const std::vector<bool> &nulls,
+                 const PGresult *result);
+    void endPausable();
+    [[noreturn]] void abandon(const QString &reason);
+
+    bool m_pausable = false;  // the open transaction is one that may pause
+    bool m_paused = false;    // ... and holds no transaction on the server now
+    bool m_replaying = false;
+    bool m_committing = false;
+    std::vector<JournalEntry> m_journal;
+    // The work of the open transaction is gone (the connection dropped, or it
+    // could not be made again): nothing but a rollback may run until the
+    // program has heard so, or a COMMIT would report success. Empty otherwise.
+    QString m_lostReason;
+
+    qint64 m_lastInsertId = -1;  // given back by the last INSERT, -1 when it gave none
     int m_connectionNumber = 1;
-    // The connection was lost inside a transaction: its work is gone, and
-    // nothing but a rollback may run until the program has heard so (a
-    // COMMIT on the new connection would otherwise report success).
-    bool m_inTransaction = false;
-    bool m_transactionLost = false;  // given back by the last INSERT, -1 when it gave none
+    bool m_inTransaction = false;  // the server's own state after the last request
     int m_changes = 0;
     qint64 m_totalChanges = 0;
     int m_nextPrepared = 0;
@@ -96,3 +133,8 @@ private:
 // The statement in the server's own form: ?1, ?2 ... and bare ? become $1, $2 ...
 // outside quoted text and names.
 QByteArray PgStatementText(const QString &sql);
+
+// An INSERT (in the server's form) made to give its row the id in parameter
+// $mark: the id column added to its columns, or to DEFAULT VALUES. A form it
+// does not know comes back as it is.
+QByteArray PgInsertWithId(const QByteArray &sql, const QString &idColumn, int mark);
