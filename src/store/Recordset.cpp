@@ -473,6 +473,11 @@ Recordset::Recordset(CatalogueConnection &connection, const QString &sql) : d(st
         const QString version
             = d->versionExpr.isEmpty() ? QString() : QStringLiteral(", %1.%2").arg(d->table, d->versionExpr);
         d->keysSql = QStringLiteral("SELECT %3, %1.%4%5 FROM %1 %2").arg(d->table, rest, cols, keyColumn, version);
+        // A set read without an order keeps its rows where they were, whatever is written.
+        static const QRegularExpression ordered(QStringLiteral("\\b(ORDER\\s+BY|LIMIT|OFFSET)\\b"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        if (!d->engine.rowsKeepTheirOrder() && !rest.contains(ordered))
+            d->keysSql += QStringLiteral(" ORDER BY %1.%2").arg(d->table, keyColumn);
         d->rowSql = QStringLiteral("SELECT %1%4 FROM %2 WHERE %2.%3=?1").arg(cols, d->table, keyColumn, version);
         d->loadKeys();
         d->defaults.resize(d->names.size());

@@ -14,6 +14,7 @@ private slots:
     void addNewIdReadableBeforeUpdate();
     void updateAndDeleteKeepCountExact();
     void keysetReadsCurrentValues();
+    void anEditedRowKeepsItsPlace();
     void valuesStayCurrentAfterAnyWrite();
     void rowGoneMeanwhileIsAnError();
     void anotherProgramsCommitIsSeenAtTheNextMove_data();
@@ -150,6 +151,24 @@ void TestRecordset::keysetReadsCurrentValues()
     QCOMPARE(rs->RecordCount(), 2);
     rs->Requery();
     QCOMPARE(rs->RecordCount(), 3);
+}
+
+// A card set opened without an order: the card a librarian saves stays
+// where it was when the set is read again, on either engine.
+void TestRecordset::anEditedRowKeepsItsPlace()
+{
+    TempCatalogue c;
+    for (int i = 1; i <= 3; ++i)
+        c.insert(QStringLiteral("INSERT INTO Riviste (Titolo) VALUES ('r%1')").arg(i));
+    auto rs = OpenRecordset(c.db, QStringLiteral("SELECT * FROM Riviste WHERE Titolo <> ''"));
+    rs->setField(QStringLiteral("Titolo"), QStringLiteral("cambiata"));
+    rs->Update();
+    c.db.execute(QStringLiteral("UPDATE Riviste SET Note='altrove' WHERE Titolo='r2'"));
+    rs->Requery();
+    QStringList titles;
+    for (rs->MoveFirst(); !rs->isEOF(); rs->MoveNext())
+        titles << rs->text(QStringLiteral("Titolo"));
+    QCOMPARE(titles, QStringList({"cambiata", "r2", "r3"}));
 }
 
 void TestRecordset::valuesStayCurrentAfterAnyWrite()

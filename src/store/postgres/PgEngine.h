@@ -40,6 +40,7 @@ public:
     QString rowKeyColumn() const override { return {}; }
     // The transaction that last wrote the row: another workstation's save moves it.
     QString rowVersion() const override { return QStringLiteral("xmin::text"); }
+    bool rowsKeepTheirOrder() const override { return false; }
     QString beginStatement() const override { return QStringLiteral("BEGIN"); }
     bool savepointOpensTransaction() const override { return false; }
     bool outsideTransaction() const override;
