@@ -775,3 +775,21 @@ bool CardEditorModel::OpenShelfMark()
         return false;
     return m_shelfMarkOpener->openShelfMark(text);
 }
+
+bool CardEditorModel::readOnly() const
+{
+    return !connection().canWrite();
+}
+
+bool CardEditorModel::commandEnabled(CardAction action) const
+{
+    switch (action) {
+    case CardAction::New:
+    case CardAction::Cancel:
+        return !readOnly();
+    case CardAction::Delete:
+        return m_deleteEnabled && !readOnly();
+    default:
+        return true;
+    }
+}

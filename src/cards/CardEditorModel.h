@@ -112,6 +112,11 @@ public:
     // Told on a workstation whose login may only read the catalogue.
     static const QString ReadOnlyText;
     bool refusedHere();
+    // On a reading-room login the editor only shows the catalogue: the
+    // commands that would change it are off (the views show them disabled and
+    // lock the fields), and browsing, searching and printing stay.
+    bool readOnly() const;
+    bool commandEnabled(CardAction action) const;
     static const QStringList ConflictAnswers;
     enum class Conflict { KeepTheirs, Overwrite, KeepTyping };
     Conflict resolveConflict();

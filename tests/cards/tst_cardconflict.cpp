@@ -1,4 +1,4 @@
-#include "CardFixture.h"
+#include "SubRecordFixture.h"
 
 #include "cards/BookEditorModel.h"
 #include "cards/Indexing.h"
@@ -19,6 +19,8 @@ private slots:
     void secondSaveOfTheSameCardAsksWhatToKeep_data();
     void secondSaveOfTheSameCardAsksWhatToKeep();
     void readingRoomCannotChangeTheCatalogue();
+    void readingRoomEditorsShowTheirCommandsOff_data();
+    void readingRoomEditorsShowTheirCommandsOff();
     void sameNewTermFromTwoWorkstationsIsMadeOnce();
 };
 
@@ -36,6 +38,17 @@ QString otherSaves(const CardFixture &f, const QString &sql)
     PQclear(r);
     PQfinish(conn);
     return out;
+}
+
+// A login of the reading room, which the server lets read the catalogue only.
+QString readingRoom(const CardFixture &f)
+{
+    ServerAdmin(
+        QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'sala_lettura') "
+                       "THEN CREATE ROLE sala_lettura LOGIN; END IF; END $$"));
+    otherSaves(f, QStringLiteral("GRANT USAGE ON SCHEMA lorvane TO sala_lettura"));
+    otherSaves(f, QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA lorvane TO sala_lettura"));
+    return f.catalogue.server->conninfo() + QStringLiteral(" user=sala_lettura");
 }
 
 }  // namespace
@@ -96,14 +109,8 @@ void TestCardConflict::readingRoomCannotChangeTheCatalogue()
 {
     CardFixture f;
     const qint32 a = f.book(f.storia, QStringLiteral("Primo"), QStringLiteral("Rossi"));
-    ServerAdmin(
-        QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'sala_lettura') "
-                       "THEN CREATE ROLE sala_lettura LOGIN; END IF; END $$"));
-    otherSaves(f, QStringLiteral("GRANT USAGE ON SCHEMA lorvane TO sala_lettura"));
-    otherSaves(f, QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA lorvane TO sala_lettura"));
-
     CatalogueConnection reader;
-    reader.openServer(f.catalogue.server->conninfo() + QStringLiteral(" user=sala_lettura"));
+    reader.openServer(readingRoom(f));
     QVERIFY(!reader.canWrite());
     QVERIFY(f.catalogue.db.canWrite());
     ScriptedPrompt prompt;
@@ -134,6 +141,80 @@ void TestCardConflict::readingRoomCannotChangeTheCatalogue()
     } catch (const StoreError &e) {
         QVERIFY(e.message().startsWith(QStringLiteral("Questa postazione può solo consultare il catalogo")));
     }
+}
+
+void TestCardConflict::readingRoomEditorsShowTheirCommandsOff_data()
+{
+    QTest::addColumn<bool>("reader");
+    QTest::newRow("librarian") << false;
+    QTest::newRow("reading room") << true;
+}
+
+// What the windows show disabled is what the models refuse: on a reading-room
+// login every command that would change a card, a chapter or a term list,
+// and none of those that move through the cards.
+void TestCardConflict::readingRoomEditorsShowTheirCommandsOff()
+{
+    QFETCH(bool, reader);
+    SubRecordFixture f;
+    const qint32 a = f.book(f.storia, QStringLiteral("Primo"));
+    f.chapter(a, QStringLiteral("Capitolo uno"));
+    f.term(QStringLiteral("Descrittori"), QStringLiteral("Vetro"));
+    CatalogueConnection readingRoomLogin;
+    if (reader)
+        readingRoomLogin.openServer(readingRoom(f));
+    ScriptedPrompt prompt;
+    VarGlobal vars(reader ? readingRoomLogin : f.catalogue.db, prompt);
+    vars.CurrentClassificationId = QString::number(f.storia);
+    BookEditorModel editor(vars);
+    editor.listcapitoli().setDialogHost(&f.dialogs);
+    QVERIFY(editor.Open());
+
+    QCOMPARE(editor.readOnly(), reader);
+    for (CardAction moves :
+         {CardAction::First, CardAction::Previous, CardAction::Next, CardAction::Last, CardAction::Exit})
+        QVERIFY(editor.commandEnabled(moves));
+    for (CardAction changes : {CardAction::New, CardAction::Delete, CardAction::Cancel})
+        QCOMPARE(editor.commandEnabled(changes), !reader);
+    QCOMPARE(editor.descriptors().editable(), !reader);
+    QCOMPARE(editor.thesaurus().editable(), !reader);
+    SubRecordListModel &chapters = editor.listcapitoli();
+    QCOMPARE(chapters.rowCount(), 1);
+    chapters.setSelectedRow(0);
+    QCOMPARE(chapters.canInsert(), !reader);
+    QCOMPARE(chapters.canDelete(), !reader);
+
+    // The chapter still opens, to be read.
+    f.dialogs.step([&](SubRecordDialogModel &d) {
+        QCOMPARE(d.readOnly(), reader);
+        QCOMPARE(d.fieldText(QStringLiteral("Intestazione")), QStringLiteral("Capitolo uno"));
+        QCOMPARE(d.descriptors().editable(), !reader);
+        if (reader) {
+            d.setFieldText(QStringLiteral("Intestazione"), QStringLiteral("Cambiato"));
+            prompt.expectNotice(CardEditorModel::ReadOnlyText, Titles::App, UserPrompt::Icon::Information);
+            QVERIFY(!d.Memorizza());
+        }
+        d.Esci();
+    });
+    chapters.Modifica(0);
+    QCOMPARE(f.dialogs.opened, 1);
+
+    if (reader) {
+        // Reached some other way (a shortcut), each is told and changes nothing.
+        for (int i = 0; i < 4; ++i)
+            prompt.expectNotice(CardEditorModel::ReadOnlyText, Titles::App, UserPrompt::Icon::Information);
+        chapters.Inserisci();
+        chapters.Elimina();
+        editor.descriptors().setPickerText(QStringLiteral("Vetro"));
+        editor.descriptors().Aggiungi();
+        editor.thesaurus().Rimuovi();
+        QVERIFY(editor.descriptors().terms().isEmpty());
+        QCOMPARE(chapters.rowCount(), 1);
+        QCOMPARE(f.text(QStringLiteral("SELECT Intestazione FROM Capitoli")), QStringLiteral("Capitolo uno"));
+    }
+    QVERIFY(editor.Exit());
+    QVERIFY(prompt.scriptDone());
+    QVERIFY(f.dialogs.done());
 }
 
 // Two librarians add the same new descriptor at once: the second finds it

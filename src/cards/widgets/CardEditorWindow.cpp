@@ -297,6 +297,8 @@ void CardEditorWindow::bind()
     for (const CardField &field : m_model->member().fields)
         Q_ASSERT_X(m_boxes.contains(field.control), "CardEditorWindow", "a field without its box");
     setMinimumSize(TwipsToPixels(m_model->member().windowTwips, logicalDpiX()).expandedTo(layout()->minimumSize()));
+    for (CardFieldBox *box : std::as_const(m_boxes))
+        box->setLocked(m_model->readOnly());
     if (QWidget *shelfMark = fieldBox(QStringLiteral("txtCollocazione"))) {
         shelfMark->setCursor(Qt::PointingHandCursor);
         shelfMark->installEventFilter(this);
@@ -322,8 +324,10 @@ void CardEditorWindow::refresh()
             box->setCardText(m_model->fieldText(i));
     if (m_txtId)
         m_txtId->setText(m_model->idText());
-    toolbarAction(CardAction::Delete)->setEnabled(m_model->deleteEnabled());
-    m_remoteSearch->setEnabled(m_model->isOpen());
+    for (int a = 0; a < CardActionCount; ++a)
+        m_actions.at(a)->setEnabled(m_model->commandEnabled(CardAction(a)));
+    // Copy cataloguing fills the card: a change of the catalogue as much as typing.
+    m_remoteSearch->setEnabled(m_model->isOpen() && !m_model->readOnly());
     m_tabs->setCurrentIndex(m_model->CurrentTab() - 1);
     m_refreshing = false;
 }

@@ -1,6 +1,8 @@
 #include "cards/widgets/CardTextBoxes.h"
 
+#include <QKeyEvent>
 #include <QTextBlock>
+#include <QWheelEvent>
 #include <algorithm>
 #include <limits>
 
@@ -149,4 +151,37 @@ void CardDropDown::setCardText(const QString &text)
         setEditText(text);
     lineEdit()->setCursorPosition(0);
     m_setting = false;
+}
+
+void CardDropDown::setLocked(bool locked)
+{
+    m_locked = locked;
+    lineEdit()->setReadOnly(locked);
+}
+
+void CardDropDown::showPopup()
+{
+    if (!m_locked)
+        QComboBox::showPopup();
+}
+
+void CardDropDown::keyPressEvent(QKeyEvent *event)
+{
+    // The keys that would pick another entry of the list.
+    const bool picks = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down || event->key() == Qt::Key_PageUp
+                       || event->key() == Qt::Key_PageDown || event->key() == Qt::Key_F4;
+    if (m_locked && picks) {
+        event->ignore();
+        return;
+    }
+    QComboBox::keyPressEvent(event);
+}
+
+void CardDropDown::wheelEvent(QWheelEvent *event)
+{
+    if (m_locked) {
+        event->ignore();
+        return;
+    }
+    QComboBox::wheelEvent(event);
 }

@@ -162,7 +162,8 @@ bool Xtree::eventFilter(QObject *watched, QEvent *event)
             if (m_model.RightButtonReleased()) {
                 // Records come in under a classification, never beside the root.
                 mimportarec->setEnabled(m_model.tree().kind(m_model.selectedNode())
-                                        == ClassificationTreeModel::NodeKind::Classification);
+                                            == ClassificationTreeModel::NodeKind::Classification
+                                        && !m_model.vars().commands().readOnly());
                 mclass->popup(mouse->globalPosition().toPoint());
             }
         } else if (mouse->button() == Qt::LeftButton) {
