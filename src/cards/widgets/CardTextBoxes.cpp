@@ -1,5 +1,6 @@
 #include "cards/widgets/CardTextBoxes.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QTextBlock>
 #include <QWheelEvent>
@@ -12,6 +13,15 @@ namespace {
 int limitForTyping(int limit)
 {
     return limit == NoTypingLimit ? std::numeric_limits<int>::max() : limit;
+}
+
+// A locked box lets the frame's colour through, as the record-number box
+// does, so that a box that takes no typing does not look as if it did.
+void showLocked(QWidget *box, bool locked)
+{
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base, locked ? QColor(Qt::transparent) : QGuiApplication::palette().color(QPalette::Base));
+    box->setPalette(p);
 }
 
 }  // namespace
@@ -153,10 +163,23 @@ void CardDropDown::setCardText(const QString &text)
     m_setting = false;
 }
 
+void CardLineEdit::setLocked(bool locked)
+{
+    setReadOnly(locked);
+    showLocked(this, locked);
+}
+
+void CardTextArea::setLocked(bool locked)
+{
+    setReadOnly(locked);
+    showLocked(this, locked);
+}
+
 void CardDropDown::setLocked(bool locked)
 {
     m_locked = locked;
     lineEdit()->setReadOnly(locked);
+    showLocked(this, locked);
 }
 
 void CardDropDown::showPopup()

@@ -47,7 +47,7 @@ public:
     QWidget *widget() override { return this; }
     QString cardText() const override { return text(); }
     void setCardText(const QString &text) override;
-    void setLocked(bool locked) override { setReadOnly(locked); }
+    void setLocked(bool locked) override;
 
 private:
     int m_limit;
@@ -65,7 +65,7 @@ public:
     QWidget *widget() override { return this; }
     QString cardText() const override;
     void setCardText(const QString &text) override;
-    void setLocked(bool locked) override { setReadOnly(locked); }
+    void setLocked(bool locked) override;
 
 private:
     void enforceLimit();
