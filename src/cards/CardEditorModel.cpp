@@ -216,6 +216,7 @@ void CardEditorModel::ShowCard()
         } catch (const StoreError &) {
         }
     }
+    m_shownFields = m_fields;
     emit refreshed();
 }
 

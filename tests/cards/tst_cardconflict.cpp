@@ -7,6 +7,7 @@
 #include <libpq-fe.h>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QSignalSpy>
 #include <QTest>
 
 // Two librarians on one shared catalogue save the same card: the second is
@@ -22,6 +23,9 @@ private slots:
     void readingRoomEditorsShowTheirCommandsOff_data();
     void readingRoomEditorsShowTheirCommandsOff();
     void sameNewTermFromTwoWorkstationsIsMadeOnce();
+    void f5ReadsTheCardSetAgain_data();
+    void f5ReadsTheCardSetAgain();
+    void othersCommitsAreToldWithoutMovingTheEditor();
 };
 
 namespace {
@@ -244,6 +248,104 @@ void TestCardConflict::sameNewTermFromTwoWorkstationsIsMadeOnce()
              QStringLiteral("1"));
     // The editor's connection goes on working.
     QVERIFY(FindDescriptorId(f.catalogue.db, QStringLiteral("Vetro soffiato")) != 0);
+}
+
+void TestCardConflict::f5ReadsTheCardSetAgain_data()
+{
+    QTest::addColumn<QString>("other");  // what another workstation commits on the book %1
+    QTest::addColumn<bool>("onShown");   // that book is the one on screen, else the first
+    QTest::addColumn<bool>("noticed");   // F5 once the editor showed the notice, else at once
+    QTest::addColumn<QString>("shown");  // the title on screen after F5
+    QTest::addColumn<QString>("resp");   // and its Resp
+    QTest::addColumn<int>("count");      // the cards of the set after F5
+    QTest::addColumn<bool>("gone");      // the librarian is told that their card went
+    const QString added = QStringLiteral(
+        "INSERT INTO Libri (IdClassificazione, Titolo) SELECT IdClassificazione, "
+        "'Quarto' FROM Libri WHERE IdLibro=%1 RETURNING 'ok'");
+    const QString changed = QStringLiteral("UPDATE Libri SET Resp='Verdi' WHERE IdLibro=%1 RETURNING 'ok'");
+    const QString deleted = QStringLiteral("DELETE FROM Libri WHERE IdLibro=%1 RETURNING 'ok'");
+    QTest::newRow("a card added") << added << true << true << "Secondo"
+                                  << "Bianchi" << 4 << false;
+    QTest::newRow("the card shown changed") << changed << true << true << "Secondo"
+                                            << "Verdi" << 3 << false;
+    QTest::newRow("the card shown deleted") << deleted << true << true << "Terzo"
+                                            << "Neri" << 2 << true;
+    QTest::newRow("the card shown deleted, F5 at once") << deleted << true << false << "Terzo"
+                                                        << "Neri" << 2 << true;
+    QTest::newRow("another card deleted") << deleted << false << true << "Secondo"
+                                          << "Bianchi" << 2 << false;
+}
+
+// F5 in a card editor: what other workstations committed is read, the
+// librarian stays on their card, or is told it is gone and stands on the nearest.
+void TestCardConflict::f5ReadsTheCardSetAgain()
+{
+    QFETCH(QString, other);
+    QFETCH(bool, onShown);
+    QFETCH(bool, noticed);
+    QFETCH(QString, shown);
+    QFETCH(QString, resp);
+    QFETCH(int, count);
+    QFETCH(bool, gone);
+    CardFixture f;
+    const qint32 a = f.book(f.storia, QStringLiteral("Primo"), QStringLiteral("Rossi"));
+    const qint32 b = f.book(f.storia, QStringLiteral("Secondo"), QStringLiteral("Bianchi"));
+    f.book(f.storia, QStringLiteral("Terzo"), QStringLiteral("Neri"));
+    auto editor = f.open();
+    QVERIFY(editor->ShowCardWithId(b));
+    QCOMPARE(otherSaves(f, other.arg(onShown ? b : a)), QStringLiteral("ok"));
+    if (noticed)
+        QTRY_VERIFY(editor->CheckOtherWorkstations());
+
+    if (gone)
+        f.prompt.expectNotice(CardEditorModel::CardGoneText, Titles::App, UserPrompt::Icon::Information);
+    editor->Refresh();
+    QVERIFY(f.prompt.scriptDone());
+    QCOMPARE(editor->RecordCount(), count);
+    QCOMPARE(editor->fieldText(QStringLiteral("Titolo")), shown);
+    QCOMPARE(editor->fieldText(QStringLiteral("Resp")), resp);
+    QVERIFY(!editor->othersChanged());
+    // The status line counts the set as it is now.
+    QVERIFY2(f.vars.statusLabel().contains(QStringLiteral(" %1\r").arg(count)), qPrintable(f.vars.statusLabel()));
+    QVERIFY(!f.catalogue.db.inTransaction());
+}
+
+// Another workstation commits while a card is on screen: the editor says
+// so, and nothing moves until F5; the editor's own saves are not "another's".
+void TestCardConflict::othersCommitsAreToldWithoutMovingTheEditor()
+{
+    CardFixture f;
+    f.book(f.storia, QStringLiteral("Primo"), QStringLiteral("Rossi"));
+    const qint32 b = f.book(f.storia, QStringLiteral("Secondo"), QStringLiteral("Bianchi"));
+    auto editor = f.open();
+    QVERIFY(editor->ShowCardWithId(b));
+    QSignalSpy repaints(editor.get(), &CardEditorModel::refreshed);
+
+    // Its own save first.
+    editor->setFieldText(QStringLiteral("Resp"), QStringLiteral("Gialli"));
+    f.prompt.expectQuestion(SaveQuestion, Titles::App, UserPrompt::Icon::None, true);
+    editor->Previous();
+    QVERIFY(f.prompt.scriptDone());
+    QTest::qWait(300);
+    QVERIFY(!editor->CheckOtherWorkstations());
+    QVERIFY(!editor->othersChanged());
+
+    QVERIFY(editor->ShowCardWithId(b));
+    const QString status = f.vars.statusLabel();
+    repaints.clear();
+    QCOMPARE(otherSaves(f, QStringLiteral("UPDATE Libri SET Resp='Verdi' WHERE IdLibro=%1 RETURNING 'ok'").arg(b)),
+             QStringLiteral("ok"));
+    QTRY_VERIFY(editor->CheckOtherWorkstations());
+    QVERIFY(editor->othersChanged());
+    QVERIFY(!repaints.isEmpty());  // the window shows the notice
+    QCOMPARE(editor->AbsolutePosition(), 2);
+    QCOMPARE(editor->fieldText(QStringLiteral("Resp")), QStringLiteral("Gialli"));
+    QCOMPARE(f.vars.statusLabel(), status);
+    QVERIFY(f.prompt.shown().size() == 1);  // the save question only: no box for the notice
+
+    editor->Refresh();
+    QVERIFY(!editor->othersChanged());
+    QCOMPARE(editor->fieldText(QStringLiteral("Resp")), QStringLiteral("Verdi"));
 }
 
 QTEST_MAIN(TestCardConflict)

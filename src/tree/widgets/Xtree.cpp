@@ -132,6 +132,9 @@ Xtree::Xtree(XtreeModel &model, QWidget *parent)
     // F5 reads the tree again: on a shared catalogue other librarians change it.
     auto *refresh = new QShortcut(QKeySequence::Refresh, this);
     refresh->setContext(Qt::WindowShortcut);
+    // Off while a card editor is open, whose own F5 reads its card set again.
+    refresh->setEnabled(vars.commands().treeEnabled());
+    connect(&vars.commands(), &MainCommands::treeEnabledChanged, refresh, &QShortcut::setEnabled);
     connect(refresh, &QShortcut::activated, this, [this] {
         if (!m_model.vars().commands().treeEnabled())
             return;
