@@ -1,3 +1,4 @@
+#include "OtherWorkstation.h"
 #include "SubRecordFixture.h"
 
 #include "cards/BookEditorModel.h"
@@ -27,35 +28,6 @@ private slots:
     void f5ReadsTheCardSetAgain();
     void othersCommitsAreToldWithoutMovingTheEditor();
 };
-
-namespace {
-
-// The other librarian: a workstation of its own on the same server catalogue.
-QString otherSaves(const CardFixture &f, const QString &sql)
-{
-    PGconn *conn = PQconnectdb(
-        (f.catalogue.server->conninfo() + QStringLiteral(" options='-c search_path=lorvane'")).toUtf8().constData());
-    PGresult *r = PQexec(conn, sql.toUtf8().constData());
-    const QString out = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0
-                            ? QString::fromUtf8(PQgetvalue(r, 0, 0))
-                            : QString::fromUtf8(PQresultErrorMessage(r));
-    PQclear(r);
-    PQfinish(conn);
-    return out;
-}
-
-// A login of the reading room, which the server lets read the catalogue only.
-QString readingRoom(const CardFixture &f)
-{
-    ServerAdmin(
-        QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'sala_lettura') "
-                       "THEN CREATE ROLE sala_lettura LOGIN; END IF; END $$"));
-    otherSaves(f, QStringLiteral("GRANT USAGE ON SCHEMA lorvane TO sala_lettura"));
-    otherSaves(f, QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA lorvane TO sala_lettura"));
-    return f.catalogue.server->conninfo() + QStringLiteral(" user=sala_lettura");
-}
-
-}  // namespace
 
 void TestCardConflict::secondSaveOfTheSameCardAsksWhatToKeep_data()
 {
@@ -161,16 +133,9 @@ void TestCardConflict::readingRoomEditorsShowTheirCommandsOff()
 {
     QFETCH(bool, reader);
     SubRecordFixture f;
-    const qint32 a = f.book(f.storia, QStringLiteral("Primo"));
-    f.chapter(a, QStringLiteral("Capitolo uno"));
-    f.term(QStringLiteral("Descrittori"), QStringLiteral("Vetro"));
-    CatalogueConnection readingRoomLogin;
-    if (reader)
-        readingRoomLogin.openServer(readingRoom(f));
-    ScriptedPrompt prompt;
-    VarGlobal vars(reader ? readingRoomLogin : f.catalogue.db, prompt);
-    vars.CurrentClassificationId = QString::number(f.storia);
-    BookEditorModel editor(vars);
+    Workstation here(f, reader);
+    ScriptedPrompt &prompt = here.prompt;
+    BookEditorModel editor(*here.vars);
     editor.listcapitoli().setDialogHost(&f.dialogs);
     QVERIFY(editor.Open());
 
