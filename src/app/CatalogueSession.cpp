@@ -72,24 +72,20 @@ QString CatalogueSession::open(const QString &path, CatalogueConnection::OpenMod
 
 QString CatalogueSession::openServer(const QString &connectionString, Opened &out, bool &cancelled)
 {
-    cancelled = false;
     out.connection = std::make_unique<CatalogueConnection>();
     out.g = std::make_unique<VarGlobal>(*out.connection, m_prompt);
-    bool passwordNeeded = false;
-    QString refusal = OpenSharedCatalogue(*out.g, connectionString, {}, &passwordNeeded);
-    if (passwordNeeded) {
-        QString password = m_chooser.serverPassword(ServerConnectionLabel(connectionString));
-        if (password.isEmpty()) {
-            cancelled = true;
-            return refusal;
-        }
-        refusal = OpenSharedCatalogue(*out.g, connectionString, password);
-        // Used for this one opening: its characters do not stay behind in memory.
-        password.fill(QLatin1Char('\0'));
-    }
+    const QString refusal
+        = OpenSharedCatalogue(*out.g, connectionString, passwordQuestion(connectionString), &cancelled);
     if (refusal.isEmpty())
         RecentCatalogues(m_settings).add(connectionString);
     return refusal;
+}
+
+PasswordQuestion CatalogueSession::passwordQuestion(const QString &connectionString)
+{
+    return [this, place = ServerConnectionLabel(connectionString)](const QString &again) {
+        return m_chooser.serverPassword(place, again);
+    };
 }
 
 void CatalogueSession::adopt(Opened opened)
@@ -246,25 +242,12 @@ bool CatalogueSession::copyToServer()
     RememberServerPlace(m_settings, place);
     const QString connectionString = ServerConnectionString(place);
     CatalogueConnection target;
-    try {
-        try {
-            target.openServer(connectionString);
-        } catch (const CatalogueOpenError &e) {
-            if (e.reason() != CatalogueOpenError::Reason::PasswordNeeded)
-                throw;
-            QString password = m_chooser.serverPassword(ServerConnectionLabel(connectionString));
-            if (password.isEmpty())
-                return false;
-            try {
-                target.openServer(connectionString, password);
-            } catch (...) {
-                password.fill(QLatin1Char('\0'));
-                throw;
-            }
-            password.fill(QLatin1Char('\0'));
-        }
-    } catch (const StoreError &e) {
-        m_prompt.notice(e.message(), Titles::App, UserPrompt::Icon::Critical);
+    bool cancelled = false;
+    const QString refusal = OpenServerAsking(target, connectionString, passwordQuestion(connectionString), &cancelled);
+    if (cancelled)
+        return false;
+    if (!refusal.isEmpty()) {
+        m_prompt.notice(refusal, Titles::App, UserPrompt::Icon::Critical);
         return false;
     }
     return runCopy(target.path(), [this, &target](const TransferProgress &progress) {

@@ -85,6 +85,8 @@ private:
     // The same for a server catalogue; cancelled tells that the user did not
     // give the password the server asked for.
     QString openServer(const QString &connectionString, Opened &out, bool &cancelled);
+    // The chooser's password question for the server catalogue connectionString.
+    std::function<QString(const QString &)> passwordQuestion(const QString &connectionString);
     // After a refusal at start (refusal says why): the user names a file (the
     // dialogs start in folder) or a shared catalogue, until one opens or the user quits.
     bool startElsewhere(QString refusal, QString folder);

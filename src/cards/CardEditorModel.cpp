@@ -216,6 +216,7 @@ void CardEditorModel::ShowCard()
         } catch (const StoreError &) {
         }
     }
+    m_shownFields = m_fields;
     emit refreshed();
 }
 
@@ -774,4 +775,22 @@ bool CardEditorModel::OpenShelfMark()
     if (text.isEmpty() || !m_shelfMarkOpener)
         return false;
     return m_shelfMarkOpener->openShelfMark(text);
+}
+
+bool CardEditorModel::readOnly() const
+{
+    return !connection().canWrite();
+}
+
+bool CardEditorModel::commandEnabled(CardAction action) const
+{
+    switch (action) {
+    case CardAction::New:
+    case CardAction::Cancel:
+        return !readOnly();
+    case CardAction::Delete:
+        return m_deleteEnabled && !readOnly();
+    default:
+        return true;
+    }
 }

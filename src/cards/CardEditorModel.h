@@ -112,6 +112,25 @@ public:
     // Told on a workstation whose login may only read the catalogue.
     static const QString ReadOnlyText;
     bool refusedHere();
+    // On a reading-room login the editor only shows the catalogue: the
+    // commands that would change it are off (the views show them disabled and
+    // lock the fields), and browsing, searching and printing stay.
+    bool readOnly() const;
+    bool commandEnabled(CardAction action) const;
+
+    // F5: the card set read again, on the card the librarian stood on (or the
+    // nearest one, with a notice, when another workstation deleted it); a
+    // changed card is first saved or dropped as when leaving it.
+    void Refresh();
+    static const QString OthersChangedText;
+    static const QString CardGoneText;
+    // Whether another workstation committed since the card set was read:
+    // the window then shows OthersChangedText until F5.
+    bool othersChanged() const { return m_othersChanged; }
+    // Takes in the notices of commits the server has already sent, without a
+    // request; on a shared catalogue a timer does it while the editor is open.
+    bool CheckOtherWorkstations();
+    void startWatchingOtherWorkstations();
     static const QStringList ConflictAnswers;
     enum class Conflict { KeepTheirs, Overwrite, KeepTyping };
     Conflict resolveConflict();
@@ -185,6 +204,8 @@ private:
     const CardMember &m_member;
     std::unique_ptr<Recordset> m_cards;
     QStringList m_fields;
+    // The fields as ShowCard last filled them: what the librarian has not touched.
+    QStringList m_shownFields;
     QString m_idText;
     TermIndex *m_descriptors;
     TermIndex *m_thesaurus;
@@ -194,6 +215,7 @@ private:
     QStringList m_unlinkedTerms;
     std::optional<SourceRecord> m_pendingSource;
     bool m_open = false;
+    bool m_othersChanged = false;
     bool m_deleteEnabled = false;
     int m_currentTab = 1;
 };

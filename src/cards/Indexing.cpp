@@ -1,5 +1,6 @@
 #include "cards/Indexing.h"
 
+#include "cards/CardEditorModel.h"
 #include "cards/FilingMark.h"
 #include "interaction/StoreNotice.h"
 #include "interaction/UserPrompt.h"
@@ -181,8 +182,23 @@ bool TermIndex::termsChangedSinceLoad() const
     return now != m_loaded;
 }
 
+bool TermIndex::editable() const
+{
+    return m_vars.connection().canWrite();
+}
+
+bool TermIndex::refusedHere() const
+{
+    if (editable())
+        return false;
+    m_vars.prompt().notice(CardEditorModel::ReadOnlyText, Titles::App, UserPrompt::Icon::Information);
+    return true;
+}
+
 void TermIndex::Aggiungi()
 {
+    if (refusedHere())
+        return;
     const VocabularyText &v = textsOf(m_vocabulary);
     UserPrompt &prompt = m_vars.prompt();
     // A text of blanks would reach the vocabulary as an empty term.
@@ -215,6 +231,8 @@ void TermIndex::Aggiungi()
 
 void TermIndex::Rimuovi()
 {
+    if (refusedHere())
+        return;
     if (m_selected < 0 || m_selected >= m_terms.size()) {
         m_vars.prompt().notice(textsOf(m_vocabulary).selectFirst, Titles::Info, UserPrompt::Icon::Exclamation);
         return;

@@ -45,6 +45,9 @@ public:
     // to the vocabulary does not join the list.
     void Aggiungi();
     void Rimuovi();
+    // False on a reading-room login: the owner's terms are shown, the picker
+    // and both buttons are off, and the two commands are refused.
+    bool editable() const;
 
     // For the chapter and article dialogs: a descriptor created here is also
     // added to the owning card's picker.
@@ -64,6 +67,8 @@ signals:
     void termsChanged();
 
 private:
+    bool refusedHere() const;
+
     VarGlobal &m_vars;
     Vocabulary m_vocabulary;
     QStringList m_picker;

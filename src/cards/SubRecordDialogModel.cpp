@@ -109,10 +109,17 @@ void SubRecordDialogModel::store()
     m_list.addItem(QString::number(card) + QLatin1Char('/') + QString::number(id), heading);
 }
 
+bool SubRecordDialogModel::readOnly() const
+{
+    return m_editor.readOnly();
+}
+
 bool SubRecordDialogModel::Memorizza()
 {
     if (m_closed)
         return true;
+    if (m_editor.refusedHere())
+        return false;
     bool stored = false;
     m_editor.guarded([this, &stored] {
         try {

@@ -37,6 +37,9 @@ public:
     void setFieldText(const QString &column, const QString &text) { setFieldText(m_kind.fieldIndex(column), text); }
 
     TermIndex &descriptors() const { return *m_descriptors; }
+    // On a reading-room login the sub-record is shown, never stored: the
+    // fields are locked and Memorizza is off.
+    bool readOnly() const;
 
     // Stores the sub-record and its minor descriptors and closes. False, after
     // telling the user why, when the catalogue refused: the dialog stays open.

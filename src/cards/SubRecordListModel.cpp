@@ -237,6 +237,8 @@ void SubRecordListModel::runDialog(qint32 editedId)
 
 void SubRecordListModel::Inserisci()
 {
+    if (m_editor.refusedHere())
+        return;
     CardEditorModel &e = m_editor;
     e.guarded([this, &e] {
         CardEditSession &session = e.session();
@@ -271,7 +273,7 @@ void SubRecordListModel::Modifica(int row)
 
 void SubRecordListModel::Elimina()
 {
-    if (!canDelete())
+    if (m_selected < 0 || m_selected >= m_items.size() || m_editor.refusedHere())
         return;
     CardEditorModel &e = m_editor;
     e.guarded([this, &e] {

@@ -52,7 +52,9 @@ public:
     void Inserisci();
     void Modifica(int row);
     void Elimina();
-    bool canDelete() const { return m_selected >= 0 && m_selected < m_items.size(); }
+    // Off on a reading-room login; deleting also needs an item selected.
+    bool canInsert() const { return !m_editor.readOnly(); }
+    bool canDelete() const { return m_selected >= 0 && m_selected < m_items.size() && !m_editor.readOnly(); }
 
     // SubRecordList: the cycle shows or clears a card.
     void FillSubRecordList(const QString &cardId) override;

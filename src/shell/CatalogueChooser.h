@@ -23,8 +23,9 @@ public:
     // the one given (the last opened); false when the user cancels.
     virtual bool sharedCatalogue(ServerPlace &place) = 0;
     // The password the server asks for the catalogue named place; empty when
-    // the user cancels. The caller uses it for one opening and keeps it nowhere.
-    virtual QString serverPassword(const QString &place) = 0;
+    // the user cancels. again says why it is asked again (the one given was
+    // refused), empty the first time. The caller uses it for one opening and keeps it nowhere.
+    virtual QString serverPassword(const QString &place, const QString &again) = 0;
     // The backup to put in place of the open catalogue: a row of backups; -1 when the user cancels.
     virtual int backupToRestore(BackupListModel &backups) = 0;
 };

@@ -2,6 +2,8 @@
 
 #include "interaction/VarGlobal.h"
 #include "shell/CatalogueLocation.h"
+#include "shell/ServerConnection.h"
+#include "shell/ServerRefusal.h"
 #include "store/CatalogueConnection.h"
 #include "store/StoreError.h"
 
@@ -34,20 +36,45 @@ QString OpenCatalogueAt(VarGlobal &g, const QString &path, CatalogueConnection::
     return QString();
 }
 
-QString OpenSharedCatalogue(VarGlobal &g, const QString &connectionString, const QString &password,
-                            bool *passwordNeeded)
+QString OpenServerAsking(CatalogueConnection &connection, const QString &connectionString,
+                         const PasswordQuestion &askPassword, bool *cancelled)
 {
-    if (passwordNeeded)
-        *passwordNeeded = false;
-    try {
-        g.connection().openServer(connectionString, password);
-    } catch (const CatalogueOpenError &e) {
-        if (passwordNeeded)
-            *passwordNeeded = e.reason() == CatalogueOpenError::Reason::PasswordNeeded;
-        return e.message();
-    } catch (const StoreError &e) {
-        return QStringLiteral("Impossibile aprire il catalogo condiviso: %1").arg(e.message());
+    if (cancelled)
+        *cancelled = false;
+    const QString place = ServerConnectionLabel(connectionString);
+    QString password;
+    for (;;) {
+        try {
+            connection.openServer(connectionString, password);
+            password.fill(QLatin1Char('\0'));
+            return QString();
+        } catch (const CatalogueOpenError &e) {
+            // Used for this one opening: its characters do not stay behind in memory.
+            password.fill(QLatin1Char('\0'));
+            const ServerRefusal refusal = ExplainServerRefusal(place, e);
+            const bool ask = refusal.kind == ServerRefusal::Kind::PasswordNeeded
+                             || refusal.kind == ServerRefusal::Kind::WrongPassword;
+            if (!ask || !askPassword)
+                return refusal.text;
+            password = askPassword(refusal.kind == ServerRefusal::Kind::WrongPassword ? refusal.text : QString());
+            if (password.isEmpty()) {
+                if (cancelled)
+                    *cancelled = true;
+                return refusal.text;
+            }
+        } catch (const StoreError &e) {
+            password.fill(QLatin1Char('\0'));
+            return QStringLiteral("Impossibile aprire il catalogo condiviso: %1").arg(e.message());
+        }
     }
+}
+
+QString OpenSharedCatalogue(VarGlobal &g, const QString &connectionString, const PasswordQuestion &askPassword,
+                            bool *cancelled)
+{
+    const QString refusal = OpenServerAsking(g.connection(), connectionString, askPassword, cancelled);
+    if (!refusal.isEmpty())
+        return refusal;
     g.DatabasePath = g.connection().path();
     g.OpenCardKind = 0;
     // Known only now: the login may be a reading room's.

@@ -48,6 +48,15 @@ QString refusalOf(const QString &connectionString, const QString &password = {})
     return {};
 }
 
+// What the librarian is told of a database name the server does not know.
+QString unknownDatabase(const ServerPlace &place)
+{
+    return QStringLiteral(
+               "Impossibile aprire il catalogo condiviso \"%1\": sul server non c'è un database di nome "
+               "\"%2\". Controllare il nome del database.")
+        .arg(ServerConnectionLabel(ServerConnectionString(place)), place.database);
+}
+
 // The first value a query on the maintenance database returns.
 QString serverValue(const QString &sql)
 {
@@ -143,6 +152,8 @@ private slots:
     void openedFromTheMenu();
     void refusedServerKeepsTheOpenCatalogue();
     void passwordAskedWhenTheServerWantsOne();
+    void refusalsToldInItalian_data();
+    void refusalsToldInItalian();
     void refusedAtStartTheUserChoosesAnother_data();
     void refusedAtStartTheUserChoosesAnother();
     void copiedOntoAServerAndBackIntoAFile();
@@ -248,14 +259,12 @@ void TestSharedCatalogue::refusedServerKeepsTheOpenCatalogue()
     d.startWithWindows(a);
     MainAssembly *windows = d.session.windows();
     const ServerPlace typo = testServerPlace(QStringLiteral("lorvane_nessuno"));
-    const QString refusal = refusalOf(ServerConnectionString(typo));
-    // The store's words, naming the place and the server's reason.
-    QVERIFY2(refusal.startsWith(QStringLiteral("Impossibile aprire il catalogo condiviso \"postgres@")),
-             qPrintable(refusal));
-    QVERIFY2(refusal.contains(QLatin1String("\"lorvane_nessuno\" does not exist")), qPrintable(refusal));
+    // The server's words are English; the librarian reads what to correct.
+    QVERIFY2(refusalOf(ServerConnectionString(typo)).contains(QLatin1String("\"lorvane_nessuno\" does not exist")),
+             qPrintable(refusalOf(ServerConnectionString(typo))));
 
     d.chooser.places.push_back(typo);
-    d.prompt.expectNotice(refusal, Titles::App, UserPrompt::Icon::Critical);
+    d.prompt.expectNotice(unknownDatabase(typo), Titles::App, UserPrompt::Icon::Critical);
     d.session.openShared();
     QTRY_VERIFY(d.prompt.scriptDone());
     QCOMPARE(d.session.windows(), windows);
@@ -297,28 +306,40 @@ void TestSharedCatalogue::passwordAskedWhenTheServerWantsOne()
     QVERIFY(!d.session.switchToShared(connectionString));
     QCOMPARE(d.chooser.passwordPlaces, QStringList{label});
     QCOMPARE(d.session.windows(), windows);
-    // A wrong one: the server's refusal, and the open catalogue stays.
-    const QString wrong = refusalOf(connectionString, QStringLiteral("sbagliata"));
-    QVERIFY2(wrong.contains(QLatin1String("password authentication failed")), qPrintable(wrong));
-    d.chooser.passwords = {QStringLiteral("sbagliata")};
-    d.prompt.expectNotice(wrong, Titles::App, UserPrompt::Icon::Critical);
+    // A wrong one: the server's English refusal becomes Italian, naming the
+    // user, and the password is asked again; Cancel then leaves all as it was.
+    QVERIFY2(refusalOf(connectionString, QStringLiteral("sbagliata"))
+                 .contains(QLatin1String("password authentication failed")),
+             qPrintable(refusalOf(connectionString, QStringLiteral("sbagliata"))));
+    const QString wrong
+        = QStringLiteral("Password errata per l'utente \"%1\" del catalogo condiviso \"%2\".").arg(role.name, label);
+    d.chooser.passwords = {QStringLiteral("sbagliata"), QString()};
     QVERIFY(!d.session.switchToShared(connectionString));
-    QVERIFY(d.prompt.scriptDone());
+    QCOMPARE(d.chooser.passwordAgain, (QStringList{QString(), QString(), wrong}));
+    QVERIFY(d.prompt.shown().empty());
     QCOMPARE(d.session.windows(), windows);
     QCOMPARE(d.session.path(), a);
-    // The right one opens it.
-    d.chooser.passwords = {role.password};
+    // Wrong, then right: it opens.
+    d.chooser.passwords = {QStringLiteral("sbagliata"), role.password};
     QVERIFY(d.session.switchToShared(connectionString));
     QVERIFY(d.session.vars()->connection().isShared());
     QCOMPARE(d.session.vars()->connection().path().section(QLatin1Char('@'), 0, 0), role.name);
-    QCOMPARE(d.chooser.passwordPlaces.size(), 3);
+    QCOMPARE(d.chooser.passwordAgain.mid(3), (QStringList{QString(), wrong}));
+    QCOMPARE(d.chooser.passwordPlaces, QStringList(5, label));
     QVERIFY(d.chooser.passwords.empty());
 
-    // The --server start asks it too.
+    // The --server start asks it too, and again after a wrong one.
     Desk next;
-    next.chooser.passwords = {role.password};
+    next.chooser.passwords = {QStringLiteral("sbagliata"), role.password};
     QVERIFY(next.session.startShared(connectionString));
     QVERIFY(next.session.vars()->connection().isShared());
+    QCOMPARE(next.chooser.passwordAgain, (QStringList{QString(), wrong}));
+    // Cancel after a wrong one at start: the refusal, and the choice of another catalogue, as after any refusal.
+    Desk cancelled;
+    cancelled.chooser.passwords = {QStringLiteral("sbagliata"), QString()};
+    cancelled.chooser.answers = {CatalogueChooser::AfterRefusal::Quit};
+    QVERIFY(!cancelled.session.startShared(connectionString));
+    QCOMPARE(cancelled.chooser.refusals, QStringList{wrong});
 
     // The password is written nowhere in the settings.
     d.settings.sync();
@@ -331,6 +352,82 @@ void TestSharedCatalogue::passwordAskedWhenTheServerWantsOne()
         QVERIFY2(!written.contains("segreto"), written.constData());
     }
     qunsetenv("PGPASSFILE");
+}
+
+void TestSharedCatalogue::refusalsToldInItalian_data()
+{
+    QTest::addColumn<QString>("database");  // empty: a database of the test's own
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<bool>("foreignTables");  // the database holds another program's table
+    QTest::addColumn<bool>("noServer");       // the server's name leads nowhere
+    QTest::addColumn<QString>("why");         // {database} and {user}: the names typed
+    QTest::newRow("no such database")
+        << "lorvane_nessuno"
+        << "postgres" << false << false
+        << "sul server non c'è un database di nome \"{database}\". Controllare il nome del "
+           "database.";
+    QTest::newRow("no such user")
+        << ""
+        << "lorvane_nessuno" << false << false
+        << "sul server non c'è un utente di nome \"{user}\". Controllare il nome dell'utente.";
+    QTest::newRow("another program's tables")
+        << ""
+        << "postgres" << true << false << "il database contiene le tabelle di un altro programma.";
+    QTest::newRow("no server there") << ""
+                                     << "postgres" << false << true
+                                     << "il server non risponde. Controllare il nome del server e la porta, e che "
+                                        "il server sia in funzione.";
+}
+
+// A server that will not open the catalogue is told in Italian, with what
+// to correct; the open catalogue stays and nothing is written on the server.
+void TestSharedCatalogue::refusalsToldInItalian()
+{
+    QFETCH(QString, database);
+    QFETCH(QString, user);
+    QFETCH(bool, foreignTables);
+    QFETCH(bool, noServer);
+    QFETCH(QString, why);
+    ServerDatabase server;
+    PGconn *admin = PQconnectdb(server.conninfo().toUtf8().constData());
+    if (foreignTables)
+        PQclear(PQexec(admin, "CREATE TABLE prestiti (id int)"));
+    Desk d;
+    const QString a = d.catalogue(QStringLiteral("corrente.mdb"), QStringLiteral("Storia"));
+    d.startWithWindows(a);
+    MainAssembly *windows = d.session.windows();
+    ServerPlace place = testServerPlace(database.isEmpty() ? server.name : database, user);
+    QTemporaryDir nowhere;
+    if (noServer)
+        place.host = nowhere.path();
+    const QString connectionString = ServerConnectionString(place);
+    // The store names a server it reached by where it is; the others by what was typed.
+    const QString named = foreignTables
+                              ? QStringLiteral("%1@socket %2:%3/%4").arg(user, place.host, place.port, place.database)
+                              : ServerConnectionLabel(connectionString);
+    const QString told = QStringLiteral("Impossibile aprire il catalogo condiviso \"%1\": %2")
+                             .arg(named, why.replace(QStringLiteral("{database}"), place.database)
+                                             .replace(QStringLiteral("{user}"), place.user));
+
+    d.prompt.expectNotice(told, Titles::App, UserPrompt::Icon::Critical);
+    QVERIFY(!d.session.switchToShared(connectionString));
+    QVERIFY(d.prompt.scriptDone());
+    QCOMPARE(d.session.windows(), windows);
+    QCOMPARE(d.session.path(), a);
+    QCOMPARE(d.recent(), QStringList{a});
+    if (foreignTables) {
+        // The other program's database is as it was: no schema of the catalogue beside its table.
+        PGresult *r = PQexec(admin,
+                             "SELECT string_agg(n.nspname || '.' || c.relname, ',') FROM pg_class c JOIN "
+                             "pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname NOT LIKE 'pg\\_%' "
+                             "AND n.nspname <> 'information_schema'");
+        QCOMPARE(QString::fromUtf8(PQgetvalue(r, 0, 0)), QStringLiteral("public.prestiti"));
+        PQclear(r);
+        PGresult *schema = PQexec(admin, "SELECT count(*) FROM pg_namespace WHERE nspname = 'lorvane'");
+        QCOMPARE(QByteArray(PQgetvalue(schema, 0, 0)), QByteArray("0"));
+        PQclear(schema);
+    }
+    PQfinish(admin);
 }
 
 void TestSharedCatalogue::refusedAtStartTheUserChoosesAnother_data()
@@ -360,7 +457,7 @@ void TestSharedCatalogue::refusedAtStartTheUserChoosesAnother()
 
     QVERIFY(d.session.startShared(typo));
 
-    QCOMPARE(d.chooser.refusals, QStringList{refusalOf(typo)});
+    QCOMPARE(d.chooser.refusals, QStringList{unknownDatabase(testServerPlace(QStringLiteral("lorvane_nessuno")))});
     QVERIFY(d.chooser.files.empty() && d.chooser.places.empty());
     QCOMPARE(d.session.vars()->connection().isShared(), shared);
     QCOMPARE(d.classification(), shared ? QStringLiteral("Condivisa") : QStringLiteral("Storia"));

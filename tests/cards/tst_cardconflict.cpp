@@ -1,4 +1,5 @@
-#include "CardFixture.h"
+#include "OtherWorkstation.h"
+#include "SubRecordFixture.h"
 
 #include "cards/BookEditorModel.h"
 #include "cards/Indexing.h"
@@ -7,6 +8,7 @@
 #include <libpq-fe.h>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QSignalSpy>
 #include <QTest>
 
 // Two librarians on one shared catalogue save the same card: the second is
@@ -19,26 +21,13 @@ private slots:
     void secondSaveOfTheSameCardAsksWhatToKeep_data();
     void secondSaveOfTheSameCardAsksWhatToKeep();
     void readingRoomCannotChangeTheCatalogue();
+    void readingRoomEditorsShowTheirCommandsOff_data();
+    void readingRoomEditorsShowTheirCommandsOff();
     void sameNewTermFromTwoWorkstationsIsMadeOnce();
+    void f5ReadsTheCardSetAgain_data();
+    void f5ReadsTheCardSetAgain();
+    void othersCommitsAreToldWithoutMovingTheEditor();
 };
-
-namespace {
-
-// The other librarian: a workstation of its own on the same server catalogue.
-QString otherSaves(const CardFixture &f, const QString &sql)
-{
-    PGconn *conn = PQconnectdb(
-        (f.catalogue.server->conninfo() + QStringLiteral(" options='-c search_path=lorvane'")).toUtf8().constData());
-    PGresult *r = PQexec(conn, sql.toUtf8().constData());
-    const QString out = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0
-                            ? QString::fromUtf8(PQgetvalue(r, 0, 0))
-                            : QString::fromUtf8(PQresultErrorMessage(r));
-    PQclear(r);
-    PQfinish(conn);
-    return out;
-}
-
-}  // namespace
 
 void TestCardConflict::secondSaveOfTheSameCardAsksWhatToKeep_data()
 {
@@ -96,14 +85,8 @@ void TestCardConflict::readingRoomCannotChangeTheCatalogue()
 {
     CardFixture f;
     const qint32 a = f.book(f.storia, QStringLiteral("Primo"), QStringLiteral("Rossi"));
-    ServerAdmin(
-        QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'sala_lettura') "
-                       "THEN CREATE ROLE sala_lettura LOGIN; END IF; END $$"));
-    otherSaves(f, QStringLiteral("GRANT USAGE ON SCHEMA lorvane TO sala_lettura"));
-    otherSaves(f, QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA lorvane TO sala_lettura"));
-
     CatalogueConnection reader;
-    reader.openServer(f.catalogue.server->conninfo() + QStringLiteral(" user=sala_lettura"));
+    reader.openServer(readingRoom(f));
     QVERIFY(!reader.canWrite());
     QVERIFY(f.catalogue.db.canWrite());
     ScriptedPrompt prompt;
@@ -136,6 +119,73 @@ void TestCardConflict::readingRoomCannotChangeTheCatalogue()
     }
 }
 
+void TestCardConflict::readingRoomEditorsShowTheirCommandsOff_data()
+{
+    QTest::addColumn<bool>("reader");
+    QTest::newRow("librarian") << false;
+    QTest::newRow("reading room") << true;
+}
+
+// What the windows show disabled is what the models refuse: on a reading-room
+// login every command that would change a card, a chapter or a term list,
+// and none of those that move through the cards.
+void TestCardConflict::readingRoomEditorsShowTheirCommandsOff()
+{
+    QFETCH(bool, reader);
+    SubRecordFixture f;
+    Workstation here(f, reader);
+    ScriptedPrompt &prompt = here.prompt;
+    BookEditorModel editor(*here.vars);
+    editor.listcapitoli().setDialogHost(&f.dialogs);
+    QVERIFY(editor.Open());
+
+    QCOMPARE(editor.readOnly(), reader);
+    for (CardAction moves :
+         {CardAction::First, CardAction::Previous, CardAction::Next, CardAction::Last, CardAction::Exit})
+        QVERIFY(editor.commandEnabled(moves));
+    for (CardAction changes : {CardAction::New, CardAction::Delete, CardAction::Cancel})
+        QCOMPARE(editor.commandEnabled(changes), !reader);
+    QCOMPARE(editor.descriptors().editable(), !reader);
+    QCOMPARE(editor.thesaurus().editable(), !reader);
+    SubRecordListModel &chapters = editor.listcapitoli();
+    QCOMPARE(chapters.rowCount(), 1);
+    chapters.setSelectedRow(0);
+    QCOMPARE(chapters.canInsert(), !reader);
+    QCOMPARE(chapters.canDelete(), !reader);
+
+    // The chapter still opens, to be read.
+    f.dialogs.step([&](SubRecordDialogModel &d) {
+        QCOMPARE(d.readOnly(), reader);
+        QCOMPARE(d.fieldText(QStringLiteral("Intestazione")), QStringLiteral("Capitolo uno"));
+        QCOMPARE(d.descriptors().editable(), !reader);
+        if (reader) {
+            d.setFieldText(QStringLiteral("Intestazione"), QStringLiteral("Cambiato"));
+            prompt.expectNotice(CardEditorModel::ReadOnlyText, Titles::App, UserPrompt::Icon::Information);
+            QVERIFY(!d.Memorizza());
+        }
+        d.Esci();
+    });
+    chapters.Modifica(0);
+    QCOMPARE(f.dialogs.opened, 1);
+
+    if (reader) {
+        // Reached some other way (a shortcut), each is told and changes nothing.
+        for (int i = 0; i < 4; ++i)
+            prompt.expectNotice(CardEditorModel::ReadOnlyText, Titles::App, UserPrompt::Icon::Information);
+        chapters.Inserisci();
+        chapters.Elimina();
+        editor.descriptors().setPickerText(QStringLiteral("Vetro"));
+        editor.descriptors().Aggiungi();
+        editor.thesaurus().Rimuovi();
+        QVERIFY(editor.descriptors().terms().isEmpty());
+        QCOMPARE(chapters.rowCount(), 1);
+        QCOMPARE(f.text(QStringLiteral("SELECT Intestazione FROM Capitoli")), QStringLiteral("Capitolo uno"));
+    }
+    QVERIFY(editor.Exit());
+    QVERIFY(prompt.scriptDone());
+    QVERIFY(f.dialogs.done());
+}
+
 // Two librarians add the same new descriptor at once: the second finds it
 // made by the first (at the moment the user says yes) and links that one.
 void TestCardConflict::sameNewTermFromTwoWorkstationsIsMadeOnce()
@@ -163,6 +213,104 @@ void TestCardConflict::sameNewTermFromTwoWorkstationsIsMadeOnce()
              QStringLiteral("1"));
     // The editor's connection goes on working.
     QVERIFY(FindDescriptorId(f.catalogue.db, QStringLiteral("Vetro soffiato")) != 0);
+}
+
+void TestCardConflict::f5ReadsTheCardSetAgain_data()
+{
+    QTest::addColumn<QString>("other");  // what another workstation commits on the book %1
+    QTest::addColumn<bool>("onShown");   // that book is the one on screen, else the first
+    QTest::addColumn<bool>("noticed");   // F5 once the editor showed the notice, else at once
+    QTest::addColumn<QString>("shown");  // the title on screen after F5
+    QTest::addColumn<QString>("resp");   // and its Resp
+    QTest::addColumn<int>("count");      // the cards of the set after F5
+    QTest::addColumn<bool>("gone");      // the librarian is told that their card went
+    const QString added = QStringLiteral(
+        "INSERT INTO Libri (IdClassificazione, Titolo) SELECT IdClassificazione, "
+        "'Quarto' FROM Libri WHERE IdLibro=%1 RETURNING 'ok'");
+    const QString changed = QStringLiteral("UPDATE Libri SET Resp='Verdi' WHERE IdLibro=%1 RETURNING 'ok'");
+    const QString deleted = QStringLiteral("DELETE FROM Libri WHERE IdLibro=%1 RETURNING 'ok'");
+    QTest::newRow("a card added") << added << true << true << "Secondo"
+                                  << "Bianchi" << 4 << false;
+    QTest::newRow("the card shown changed") << changed << true << true << "Secondo"
+                                            << "Verdi" << 3 << false;
+    QTest::newRow("the card shown deleted") << deleted << true << true << "Terzo"
+                                            << "Neri" << 2 << true;
+    QTest::newRow("the card shown deleted, F5 at once") << deleted << true << false << "Terzo"
+                                                        << "Neri" << 2 << true;
+    QTest::newRow("another card deleted") << deleted << false << true << "Secondo"
+                                          << "Bianchi" << 2 << false;
+}
+
+// F5 in a card editor: what other workstations committed is read, the
+// librarian stays on their card, or is told it is gone and stands on the nearest.
+void TestCardConflict::f5ReadsTheCardSetAgain()
+{
+    QFETCH(QString, other);
+    QFETCH(bool, onShown);
+    QFETCH(bool, noticed);
+    QFETCH(QString, shown);
+    QFETCH(QString, resp);
+    QFETCH(int, count);
+    QFETCH(bool, gone);
+    CardFixture f;
+    const qint32 a = f.book(f.storia, QStringLiteral("Primo"), QStringLiteral("Rossi"));
+    const qint32 b = f.book(f.storia, QStringLiteral("Secondo"), QStringLiteral("Bianchi"));
+    f.book(f.storia, QStringLiteral("Terzo"), QStringLiteral("Neri"));
+    auto editor = f.open();
+    QVERIFY(editor->ShowCardWithId(b));
+    QCOMPARE(otherSaves(f, other.arg(onShown ? b : a)), QStringLiteral("ok"));
+    if (noticed)
+        QTRY_VERIFY(editor->CheckOtherWorkstations());
+
+    if (gone)
+        f.prompt.expectNotice(CardEditorModel::CardGoneText, Titles::App, UserPrompt::Icon::Information);
+    editor->Refresh();
+    QVERIFY(f.prompt.scriptDone());
+    QCOMPARE(editor->RecordCount(), count);
+    QCOMPARE(editor->fieldText(QStringLiteral("Titolo")), shown);
+    QCOMPARE(editor->fieldText(QStringLiteral("Resp")), resp);
+    QVERIFY(!editor->othersChanged());
+    // The status line counts the set as it is now.
+    QVERIFY2(f.vars.statusLabel().contains(QStringLiteral(" %1\r").arg(count)), qPrintable(f.vars.statusLabel()));
+    QVERIFY(!f.catalogue.db.inTransaction());
+}
+
+// Another workstation commits while a card is on screen: the editor says
+// so, and nothing moves until F5; the editor's own saves are not "another's".
+void TestCardConflict::othersCommitsAreToldWithoutMovingTheEditor()
+{
+    CardFixture f;
+    f.book(f.storia, QStringLiteral("Primo"), QStringLiteral("Rossi"));
+    const qint32 b = f.book(f.storia, QStringLiteral("Secondo"), QStringLiteral("Bianchi"));
+    auto editor = f.open();
+    QVERIFY(editor->ShowCardWithId(b));
+    QSignalSpy repaints(editor.get(), &CardEditorModel::refreshed);
+
+    // Its own save first.
+    editor->setFieldText(QStringLiteral("Resp"), QStringLiteral("Gialli"));
+    f.prompt.expectQuestion(SaveQuestion, Titles::App, UserPrompt::Icon::None, true);
+    editor->Previous();
+    QVERIFY(f.prompt.scriptDone());
+    QTest::qWait(300);
+    QVERIFY(!editor->CheckOtherWorkstations());
+    QVERIFY(!editor->othersChanged());
+
+    QVERIFY(editor->ShowCardWithId(b));
+    const QString status = f.vars.statusLabel();
+    repaints.clear();
+    QCOMPARE(otherSaves(f, QStringLiteral("UPDATE Libri SET Resp='Verdi' WHERE IdLibro=%1 RETURNING 'ok'").arg(b)),
+             QStringLiteral("ok"));
+    QTRY_VERIFY(editor->CheckOtherWorkstations());
+    QVERIFY(editor->othersChanged());
+    QVERIFY(!repaints.isEmpty());  // the window shows the notice
+    QCOMPARE(editor->AbsolutePosition(), 2);
+    QCOMPARE(editor->fieldText(QStringLiteral("Resp")), QStringLiteral("Gialli"));
+    QCOMPARE(f.vars.statusLabel(), status);
+    QVERIFY(f.prompt.shown().size() == 1);  // the save question only: no box for the notice
+
+    editor->Refresh();
+    QVERIFY(!editor->othersChanged());
+    QCOMPARE(editor->fieldText(QStringLiteral("Resp")), QStringLiteral("Verdi"));
 }
 
 QTEST_MAIN(TestCardConflict)

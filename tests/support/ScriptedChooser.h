@@ -24,6 +24,7 @@ public:
     QList<ServerPlace> offered;                     // what each of those dialogs showed at first
     std::deque<QString> passwords;                  // what each password question returns ("" = cancelled)
     QStringList passwordPlaces;                     // the catalogue each password question named
+    QStringList passwordAgain;                      // why each was asked again ("" the first time)
 
     AfterRefusal afterRefusal(const QString &refusal) override
     {
@@ -65,9 +66,10 @@ public:
             place = *answer;
         return answer.has_value();
     }
-    QString serverPassword(const QString &place) override
+    QString serverPassword(const QString &place, const QString &again) override
     {
         passwordPlaces << place;
+        passwordAgain << again;
         if (passwords.empty()) {
             QTest::qFail(qPrintable(QStringLiteral("unexpected password question for ") + place), __FILE__, __LINE__);
             return {};

@@ -120,10 +120,28 @@ CardEditorWindow::CardEditorWindow(CardEditorModel *model, QWidget *parent)
         if (m_model->isOpen())
             OpenRemoteCatalogue(*m_model, this);
     });
+    // Unobtrusive: a line beside the commands, no box to answer, the card left where it is.
+    m_othersChanged = new QLabel(CardEditorModel::OthersChangedText, this);
+    m_othersChanged->setObjectName(QStringLiteral("lblAggiornamento"));
+    m_othersChanged->setAccessibleName(CardEditorModel::OthersChangedText);
+    m_othersChanged->setVisible(false);
+    QFont noticeFont = m_othersChanged->font();
+    noticeFont.setBold(true);
+    m_othersChanged->setFont(noticeFont);
+    paint(m_othersChanged, QPalette::WindowText, QColor(0x9A, 0x4A, 0x00));
     auto *commands = new QHBoxLayout;
     commands->setContentsMargins(6, 3, 6, 3);
+    commands->addWidget(m_othersChanged);
     commands->addStretch(1);
     commands->addWidget(m_remoteSearch);
+
+    // F5 reads the card set again.
+    auto *refresh = new QAction(this);
+    refresh->setObjectName(QStringLiteral("aggiorna"));
+    refresh->setShortcut(QKeySequence::Refresh);
+    refresh->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(refresh);
+    connect(refresh, &QAction::triggered, m_model, &CardEditorModel::Refresh);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -151,7 +169,10 @@ CardEditorWindow::~CardEditorWindow()
 
 bool CardEditorWindow::open()
 {
-    return m_model->Open();
+    if (!m_model->Open())
+        return false;
+    m_model->startWatchingOtherWorkstations();
+    return true;
 }
 
 bool CardEditorWindow::requestClose()
@@ -297,6 +318,8 @@ void CardEditorWindow::bind()
     for (const CardField &field : m_model->member().fields)
         Q_ASSERT_X(m_boxes.contains(field.control), "CardEditorWindow", "a field without its box");
     setMinimumSize(TwipsToPixels(m_model->member().windowTwips, logicalDpiX()).expandedTo(layout()->minimumSize()));
+    for (CardFieldBox *box : std::as_const(m_boxes))
+        box->setLocked(m_model->readOnly());
     if (QWidget *shelfMark = fieldBox(QStringLiteral("txtCollocazione"))) {
         shelfMark->setCursor(Qt::PointingHandCursor);
         shelfMark->installEventFilter(this);
@@ -322,8 +345,11 @@ void CardEditorWindow::refresh()
             box->setCardText(m_model->fieldText(i));
     if (m_txtId)
         m_txtId->setText(m_model->idText());
-    toolbarAction(CardAction::Delete)->setEnabled(m_model->deleteEnabled());
-    m_remoteSearch->setEnabled(m_model->isOpen());
+    for (int a = 0; a < CardActionCount; ++a)
+        m_actions.at(a)->setEnabled(m_model->commandEnabled(CardAction(a)));
+    // Copy cataloguing fills the card: a change of the catalogue as much as typing.
+    m_remoteSearch->setEnabled(m_model->isOpen() && !m_model->readOnly());
+    m_othersChanged->setVisible(m_model->othersChanged());
     m_tabs->setCurrentIndex(m_model->CurrentTab() - 1);
     m_refreshing = false;
 }

@@ -96,5 +96,7 @@ private:
     QLineEdit *m_txtId = nullptr;
     // "Cerca in un catalogo remoto…": copy cataloguing into the card shown.
     QPushButton *m_remoteSearch = nullptr;
+    // The line that tells of other workstations' commits, hidden until one comes.
+    QLabel *m_othersChanged = nullptr;
     bool m_refreshing = false;
 };

@@ -1,6 +1,9 @@
 #include "cards/widgets/CardTextBoxes.h"
 
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QTextBlock>
+#include <QWheelEvent>
 #include <algorithm>
 #include <limits>
 
@@ -10,6 +13,15 @@ namespace {
 int limitForTyping(int limit)
 {
     return limit == NoTypingLimit ? std::numeric_limits<int>::max() : limit;
+}
+
+// A locked box lets the frame's colour through, as the record-number box
+// does, so that a box that takes no typing does not look as if it did.
+void showLocked(QWidget *box, bool locked)
+{
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base, locked ? QColor(Qt::transparent) : QGuiApplication::palette().color(QPalette::Base));
+    box->setPalette(p);
 }
 
 }  // namespace
@@ -149,4 +161,50 @@ void CardDropDown::setCardText(const QString &text)
         setEditText(text);
     lineEdit()->setCursorPosition(0);
     m_setting = false;
+}
+
+void CardLineEdit::setLocked(bool locked)
+{
+    setReadOnly(locked);
+    showLocked(this, locked);
+}
+
+void CardTextArea::setLocked(bool locked)
+{
+    setReadOnly(locked);
+    showLocked(this, locked);
+}
+
+void CardDropDown::setLocked(bool locked)
+{
+    m_locked = locked;
+    lineEdit()->setReadOnly(locked);
+    showLocked(this, locked);
+}
+
+void CardDropDown::showPopup()
+{
+    if (!m_locked)
+        QComboBox::showPopup();
+}
+
+void CardDropDown::keyPressEvent(QKeyEvent *event)
+{
+    // The keys that would pick another entry of the list.
+    const bool picks = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down || event->key() == Qt::Key_PageUp
+                       || event->key() == Qt::Key_PageDown || event->key() == Qt::Key_F4;
+    if (m_locked && picks) {
+        event->ignore();
+        return;
+    }
+    QComboBox::keyPressEvent(event);
+}
+
+void CardDropDown::wheelEvent(QWheelEvent *event)
+{
+    if (m_locked) {
+        event->ignore();
+        return;
+    }
+    QComboBox::wheelEvent(event);
 }

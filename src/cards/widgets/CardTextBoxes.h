@@ -20,6 +20,9 @@ public:
     virtual QWidget *widget() = 0;
     virtual QString cardText() const = 0;
     virtual void setCardText(const QString &text) = 0;
+    // A locked box shows the card and lets its text be selected and copied,
+    // but takes no typing, pasting or choice from its list.
+    virtual void setLocked(bool locked) = 0;
     void onEdited(std::function<void(const QString &)> handler) { m_edited = std::move(handler); }
 
 protected:
@@ -44,6 +47,7 @@ public:
     QWidget *widget() override { return this; }
     QString cardText() const override { return text(); }
     void setCardText(const QString &text) override;
+    void setLocked(bool locked) override;
 
 private:
     int m_limit;
@@ -61,6 +65,7 @@ public:
     QWidget *widget() override { return this; }
     QString cardText() const override;
     void setCardText(const QString &text) override;
+    void setLocked(bool locked) override;
 
 private:
     void enforceLimit();
@@ -80,8 +85,16 @@ public:
     QWidget *widget() override { return this; }
     QString cardText() const override { return currentText(); }
     void setCardText(const QString &text) override;
+    void setLocked(bool locked) override;
+    bool isLocked() const { return m_locked; }
+    void showPopup() override;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     int m_limit;
     bool m_setting = false;
+    bool m_locked = false;
 };

@@ -38,6 +38,7 @@ SubRecordDialog::SubRecordDialog(SubRecordDialogModel &model, QWidget *parent)
         const CardField &field = kind.fields.at(i);
         CardFieldBox *box = createCardFieldBox(field);
         box->onEdited([this, i](const QString &text) { m_model.setFieldText(i, text); });
+        box->setLocked(model.readOnly());
         m_boxes.insert(field.control, box);
         const bool multiLine = field.kind == CardControl::TextArea;
         if (multiLine)
@@ -84,6 +85,7 @@ SubRecordDialog::SubRecordDialog(SubRecordDialogModel &model, QWidget *parent)
         b->setAutoDefault(false);
     }
     memorizza->setDefault(true);
+    memorizza->setEnabled(!model.readOnly());
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(esci);

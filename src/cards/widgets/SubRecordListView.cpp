@@ -228,6 +228,7 @@ SubRecordListView::SubRecordListView(SubRecordListModel &model, QWidget *parent)
     layout->addWidget(m_toolbar);
     m_model.setDialogHost(this);
     setViewMode(ViewMode::LargeIcons);
+    refreshCommands();
 }
 
 QAction *SubRecordListView::toolbarAction(int position) const
@@ -285,6 +286,7 @@ void SubRecordListView::selectRow(int row)
 
 void SubRecordListView::refreshCommands()
 {
+    m_insert->setEnabled(m_model.canInsert());
     m_delete->setEnabled(m_model.canDelete());
 }
 

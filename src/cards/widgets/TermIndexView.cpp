@@ -39,6 +39,10 @@ TermIndexView::TermIndexView(TermIndex &index, QComboBox *picker, QListView *lis
         m_index.Aggiungi();
     });
     connect(remove, &QPushButton::clicked, &m_index, &TermIndex::Rimuovi);
+    // A reading-room login sees the terms and changes none.
+    for (QWidget *command :
+         {static_cast<QWidget *>(m_picker), static_cast<QWidget *>(add), static_cast<QWidget *>(remove)})
+        command->setEnabled(m_index.editable());
     connect(&m_index, &TermIndex::pickerChanged, this, &TermIndexView::refreshPicker);
     connect(&m_index, &TermIndex::termsChanged, this, &TermIndexView::refreshTerms);
     refreshPicker();

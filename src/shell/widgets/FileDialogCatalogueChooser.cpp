@@ -63,13 +63,15 @@ bool FileDialogCatalogueChooser::sharedCatalogue(ServerPlace &place)
     return true;
 }
 
-QString FileDialogCatalogueChooser::serverPassword(const QString &place)
+QString FileDialogCatalogueChooser::serverPassword(const QString &place, const QString &again)
 {
     bool ok = false;
-    const QString password = QInputDialog::getText(
-        m_parent, QStringLiteral("Catalogo condiviso"),
-        QStringLiteral("Il server del catalogo condiviso chiede la password.\n%1\n\nPassword:").arg(place),
-        QLineEdit::Password, QString(), &ok);
+    const QString why = again.isEmpty()
+                            ? QStringLiteral("Il server del catalogo condiviso chiede la password.\n%1").arg(place)
+                            : again + QStringLiteral("\nScrivere di nuovo la password.");
+    const QString password
+        = QInputDialog::getText(m_parent, QStringLiteral("Catalogo condiviso"), why + QStringLiteral("\n\nPassword:"),
+                                QLineEdit::Password, QString(), &ok);
     return ok ? password : QString();
 }
 

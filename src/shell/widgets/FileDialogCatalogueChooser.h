@@ -16,7 +16,7 @@ public:
     QString existingCatalogue(const QString &folder) override;
     QString newCatalogue(const QString &folder) override;
     bool sharedCatalogue(ServerPlace &place) override;
-    QString serverPassword(const QString &place) override;
+    QString serverPassword(const QString &place, const QString &again) override;
     int backupToRestore(BackupListModel &backups) override;
 
 private:

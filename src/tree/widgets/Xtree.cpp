@@ -132,6 +132,9 @@ Xtree::Xtree(XtreeModel &model, QWidget *parent)
     // F5 reads the tree again: on a shared catalogue other librarians change it.
     auto *refresh = new QShortcut(QKeySequence::Refresh, this);
     refresh->setContext(Qt::WindowShortcut);
+    // Off while a card editor is open, whose own F5 reads its card set again.
+    refresh->setEnabled(vars.commands().treeEnabled());
+    connect(&vars.commands(), &MainCommands::treeEnabledChanged, refresh, &QShortcut::setEnabled);
     connect(refresh, &QShortcut::activated, this, [this] {
         if (!m_model.vars().commands().treeEnabled())
             return;
@@ -162,7 +165,8 @@ bool Xtree::eventFilter(QObject *watched, QEvent *event)
             if (m_model.RightButtonReleased()) {
                 // Records come in under a classification, never beside the root.
                 mimportarec->setEnabled(m_model.tree().kind(m_model.selectedNode())
-                                        == ClassificationTreeModel::NodeKind::Classification);
+                                            == ClassificationTreeModel::NodeKind::Classification
+                                        && !m_model.vars().commands().readOnly());
                 mclass->popup(mouse->globalPosition().toPoint());
             }
         } else if (mouse->button() == Qt::LeftButton) {

@@ -72,6 +72,8 @@ private slots:
     void helpShowsItsContentsPage();
     void missingHelpFileIsReported();
     void shippedHelpLinksReachTheirTopics();
+    void catalogueCommandsHaveTheirHelpTopics_data();
+    void catalogueCommandsHaveTheirHelpTopics();
 };
 
 void TestXprincipale::captionAndArea()
@@ -353,6 +355,41 @@ void TestXprincipale::shippedHelpLinksReachTheirTopics()
         QVERIFY2(link.startsWith(QLatin1Char('#')), qPrintable(link));
         QVERIFY2(anchors.contains(link.mid(1)), qPrintable(link));
     }
+}
+
+void TestXprincipale::catalogueCommandsHaveTheirHelpTopics_data()
+{
+    QTest::addColumn<QString>("command");
+    for (const char *command : {"mapricondiviso", "mcopiaserver", "mcopiafile", "mbackup", "mripristina"})
+        QTest::newRow(command) << command;
+}
+
+// The contents page lists the command by its menu text, and the link leads
+// to a topic headed by that text: renaming one without the other is caught.
+void TestXprincipale::catalogueCommandsHaveTheirHelpTopics()
+{
+    QFETCH(QString, command);
+    Shell s;
+    QAction *action = s.window.findChild<QAction *>(command);
+    QVERIFY(action);
+    const QString text = QString(action->text()).remove(QLatin1Char('&'));
+    HelpWindow help;
+    QVERIFY(help.showContents(QFINDTESTDATA("../../../resources/lorvane.hlp")));
+    const QTextDocument *doc = help.browser()->document();
+
+    QString target;
+    QString heading;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (target.isEmpty() && it.fragment().text() == text && format.anchorHref().startsWith(QLatin1Char('#')))
+                target = format.anchorHref().mid(1);
+            if (!target.isEmpty() && format.anchorNames().contains(target))
+                heading = b.text();
+        }
+    }
+    QVERIFY2(!target.isEmpty(), qPrintable(QStringLiteral("no link named \"%1\" in the help").arg(text)));
+    QCOMPARE(heading, text);
 }
 
 QTEST_MAIN(TestXprincipale)
