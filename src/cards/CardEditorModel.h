@@ -216,6 +216,7 @@ private:
     std::optional<SourceRecord> m_pendingSource;
     bool m_open = false;
     bool m_othersChanged = false;
+    qint64 m_otherCommitsShown = 0;  // other workstations' commits the card set had read
     bool m_deleteEnabled = false;
     int m_currentTab = 1;
 };

@@ -7,7 +7,6 @@
 #include "interaction/VarGlobal.h"
 #include "store/CatalogueConnection.h"
 #include "store/Recordset.h"
-#include "store/StoreEngine.h"
 
 #include <QTimer>
 
@@ -28,10 +27,10 @@ bool CardEditorModel::CheckOtherWorkstations()
 {
     if (!m_open || m_othersChanged)
         return m_othersChanged;
-    StoreEngine &engine = connection().engine();
-    const qint64 before = engine.unseenChanges;
-    engine.noticeOtherCommits();
-    if (engine.unseenChanges == before)
+    // Read from a counter that only grows: a card set that takes the same
+    // notices as it moves cannot hide them from the editor.
+    const qint64 heard = connection().otherWorkstationCommits();
+    if (heard == m_otherCommitsShown)
         return false;
     m_othersChanged = true;
     emit refreshed();
@@ -43,6 +42,7 @@ void CardEditorModel::startWatchingOtherWorkstations()
     // A file has one program at a time: nobody else commits.
     if (!m_open || !connection().isShared())
         return;
+    m_otherCommitsShown = connection().otherWorkstationCommits();
     auto *watch = new QTimer(this);
     connect(watch, &QTimer::timeout, this, [this, watch] {
         if (!m_open)
@@ -82,6 +82,7 @@ void CardEditorModel::Refresh()
         m_cards->Requery();
         // Whatever was noticed before the card set was read is in it now.
         m_othersChanged = false;
+        m_otherCommitsShown = connection().otherWorkstationCommits();
         // Terms other workstations made are offered too.
         m_descriptors->loadPicker();
         m_thesaurus->loadPicker();

@@ -115,6 +115,12 @@ qint64 CatalogueConnection::lastInsertId()
     return m_engine->lastInsertId();
 }
 
+qint64 CatalogueConnection::otherWorkstationCommits()
+{
+    m_engine->noticeOtherCommits();
+    return m_engine->otherCommits;
+}
+
 qint64 CatalogueConnection::roundTrips() const
 {
     return m_engine->roundTrips();

@@ -123,6 +123,11 @@ public:
     // ahead are no longer current.
     qint64 generation() const;
 
+    // Commits other workstations made that this one has heard of so far (the
+    // notices that have arrived, read without a request); 0 for a file. Only
+    // grows: a window compares it with what it last showed.
+    qint64 otherWorkstationCommits();
+
     // Requests sent to the server so far (each a network round trip for a
     // remote catalogue); 0 for a file.
     qint64 roundTrips() const;

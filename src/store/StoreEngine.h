@@ -121,7 +121,8 @@ public:
     virtual bool outsideTransaction() const = 0;
 
     // Commits by other connections since the last call are counted as unseen
-    // changes, so that what recordsets read ahead is read again.
+    // changes, so that what recordsets read ahead is read again, and in
+    // otherCommits, which only grows.
     virtual void noticeOtherCommits() {}
 
     // The text of CREATE TABLE for one of the catalogue's tables.
@@ -136,6 +137,7 @@ public:
 
     // Changes the engine's counter does not show (a rollback, a schema change).
     qint64 unseenChanges = 0;
+    qint64 otherCommits = 0;
     int busyTimeout = 5000;
     class BusyWaitObserver *busyObserver = nullptr;
 };

@@ -311,6 +311,14 @@ void TestCardConflict::othersCommitsAreToldWithoutMovingTheEditor()
     editor->Refresh();
     QVERIFY(!editor->othersChanged());
     QCOMPARE(editor->fieldText(QStringLiteral("Resp")), QStringLiteral("Verdi"));
+
+    // A commit heard first by the card set as the librarian moves is still told.
+    QCOMPARE(otherSaves(f, QStringLiteral("UPDATE Libri SET Resp='Neri' WHERE IdLibro<>%1 RETURNING 'ok'").arg(b)),
+             QStringLiteral("ok"));
+    QTest::qWait(300);
+    editor->Previous();
+    QCOMPARE(editor->fieldText(QStringLiteral("Resp")), QStringLiteral("Neri"));
+    QVERIFY(editor->CheckOtherWorkstations());
 }
 
 QTEST_MAIN(TestCardConflict)

@@ -292,8 +292,10 @@ void PgEngine::noticeOtherCommits()
         others = others || notice->be_pid != PQbackendPID(conn);
         PQfreemem(notice);
     }
-    if (others)
+    if (others) {
         ++unseenChanges;
+        ++otherCommits;
+    }
 }
 
 void PgEngine::serialize(const QString &key)
