@@ -10,6 +10,7 @@
 #include "store/Schema.h"
 #include "store/StoreError.h"
 #include "store/TextCollation.h"
+#include "store/Values.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -89,6 +90,61 @@ QStringList saveLinks(CatalogueConnection &connection, TermIndex::Vocabulary voc
     return unlinked;
 }
 
+// The vocabulary id of the text bound to ?param, Null when there is none;
+// the lowest when the vocabulary holds the term twice, as findTermId's index gives it.
+QString termIdOf(const VocabularyText &v, int param)
+{
+    return QStringLiteral("(SELECT min(%1) FROM %2 WHERE %3)")
+        .arg(v.idColumn, v.table, KeyedEquals(QStringLiteral("Descrizione"), param));
+}
+
+// The ids of the texts bound to ?1 ... ?count, as a list of expressions.
+QStringList termIdsOf(const VocabularyText &v, int count)
+{
+    QStringList ids;
+    for (int i = 1; i <= count; ++i)
+        ids << termIdOf(v, i);
+    return ids;
+}
+
+QVariantList trimmedTexts(const QStringList &texts)
+{
+    QVariantList values;
+    for (const QString &t : texts)
+        values << TrimBlanks(t);
+    return values;
+}
+
+// One link of each removed term to the owner goes, as unlinkOne does term by term.
+BoundStatement removalStatement(const VocabularyText &v, const QString &linkTable, const QString &ownerColumn,
+                                qint32 ownerId, const QStringList &removed)
+{
+    return {QStringLiteral("DELETE FROM %1 WHERE Id IN (SELECT min(Id) FROM %1 WHERE %2=%3 AND +%4 IN (%5) "
+                           "GROUP BY %4)")
+                .arg(checkedName(linkTable), checkedName(ownerColumn))
+                .arg(ownerId)
+                .arg(v.idColumn, termIdsOf(v, int(removed.size())).join(QStringLiteral(", "))),
+            trimmedTexts(removed)};
+}
+
+// Each term the vocabulary holds and the owner is not linked to yet gets its
+// link, once, in the order of the list (an export lists the links in the
+// order they were made).
+BoundStatement additionStatement(const VocabularyText &v, const QString &linkTable, const QString &ownerColumn,
+                                 qint32 ownerId, const QStringList &terms)
+{
+    QStringList rows;
+    for (int i = 1; i <= terms.size(); ++i)
+        rows << QStringLiteral("SELECT %1 AS n, %2 AS id").arg(i).arg(termIdOf(v, i));
+    return {QStringLiteral("INSERT INTO %1 (%2, %3) SELECT s.id, %4 FROM (SELECT id, min(n) AS n FROM (%5) u "
+                           "WHERE id IS NOT NULL GROUP BY id) s WHERE NOT EXISTS (SELECT 1 FROM %1 WHERE +%2=s.id "
+                           "AND %3=%4) ORDER BY s.n")
+                .arg(checkedName(linkTable), v.idColumn, checkedName(ownerColumn))
+                .arg(ownerId)
+                .arg(rows.join(QStringLiteral(" UNION ALL "))),
+            trimmedTexts(terms)};
+}
+
 const TextCollation &collation()
 {
     static const TextCollation c;
@@ -102,16 +158,23 @@ TermIndex::TermIndex(VarGlobal &vars, Vocabulary vocabulary, QObject *parent)
 {
 }
 
-void TermIndex::loadPicker()
+QString TermIndex::pickerQuery() const
 {
-    const VocabularyText &v = textsOf(m_vocabulary);
-    m_picker.clear();
     // The indexed sort key gives the Italian order of the text without sorting
     // the whole vocabulary each time a card or a chapter opens.
-    FillListFromQuery(m_vars.connection(),
-                      QStringLiteral("SELECT Descrizione FROM %1 ORDER BY %2;")
-                          .arg(v.table, SortKeyColumn(QStringLiteral("Descrizione"))),
-                      QStringLiteral("Descrizione"), m_picker);
+    return QStringLiteral("SELECT Descrizione FROM %1 ORDER BY %2;")
+        .arg(textsOf(m_vocabulary).table, SortKeyColumn(QStringLiteral("Descrizione")));
+}
+
+void TermIndex::readPickerAhead()
+{
+    m_vars.connection().readAhead(pickerQuery());
+}
+
+void TermIndex::loadPicker()
+{
+    m_picker.clear();
+    FillListFromQuery(m_vars.connection(), pickerQuery(), QStringLiteral("Descrizione"), m_picker);
     m_pickerText = m_picker.isEmpty() ? QString() : m_picker.first();
     emit pickerChanged();
 }
@@ -139,25 +202,35 @@ void TermIndex::setSelectedTerm(int row)
     m_selected = (row >= 0 && row < m_terms.size()) ? row : -1;
 }
 
+QString TermIndex::termsQuery(const QString &linkTable, const QString &ownerColumn, const QString &ownerId) const
+{
+    bool ok = false;
+    const qint32 id = ownerId.trimmed().toInt(&ok);
+    if (!ok)
+        return {};
+    const VocabularyText &v = textsOf(m_vocabulary);
+    return QStringLiteral("SELECT Descrizione FROM %1,%2 WHERE %3=%4 AND %2.%5=%1.%5 ORDER BY Descrizione;")
+        .arg(v.table, checkedName(linkTable), checkedName(ownerColumn))
+        .arg(id)
+        .arg(v.idColumn);
+}
+
+void TermIndex::readTermsAhead(const QString &linkTable, const QString &ownerColumn, const QString &ownerId)
+{
+    const QString sql = termsQuery(linkTable, ownerColumn, ownerId);
+    if (!sql.isEmpty())
+        m_vars.connection().readAhead(sql);
+}
+
 void TermIndex::loadTerms(const QString &linkTable, const QString &ownerColumn, const QString &ownerId)
 {
     clearTerms();
-    bool ok = false;
-    const qint32 id = ownerId.trimmed().toInt(&ok);
-    if (ok) {
-        const VocabularyText &v = textsOf(m_vocabulary);
-        const QString table = checkedName(linkTable);
-        try {
-            FillListFromQuery(m_vars.connection(),
-                              QStringLiteral("SELECT Descrizione FROM %1,%2 WHERE %3=%4 AND %2.%5=%1.%5 "
-                                             "ORDER BY Descrizione;")
-                                  .arg(v.table, table, checkedName(ownerColumn))
-                                  .arg(id)
-                                  .arg(v.idColumn),
-                              QStringLiteral("Descrizione"), m_terms);
-        } catch (const StoreError &) {
-            m_terms.clear();
-        }
+    try {
+        const QString sql = termsQuery(linkTable, ownerColumn, ownerId);
+        if (!sql.isEmpty())
+            FillListFromQuery(m_vars.connection(), sql, QStringLiteral("Descrizione"), m_terms);
+    } catch (const StoreError &) {
+        m_terms.clear();
     }
     m_loaded = m_terms;
     m_loaded.sort();
@@ -275,6 +348,35 @@ QStringList SaveThesaurusLinks(CatalogueConnection &connection, const QString &l
                                const QString &ownerColumn, qint32 ownerId, const QStringList &removed)
 {
     return saveLinks(connection, TermIndex::Vocabulary::Thesaurus, linkTable, terms, ownerColumn, ownerId, removed);
+}
+
+QStringList SaveTermLinksTogether(CatalogueConnection &connection, const std::vector<TermListLinks> &lists,
+                                  const QString &ownerColumn, qint32 ownerId)
+{
+    std::vector<BoundStatement> statements;
+    for (const TermListLinks &l : lists) {
+        const VocabularyText &v = textsOf(l.list.vocabulary());
+        // Removals first, so that a term removed and added again ends up linked.
+        if (!l.list.removed().isEmpty())
+            statements.push_back(removalStatement(v, l.linkTable, ownerColumn, ownerId, l.list.removed()));
+        if (!l.list.terms().isEmpty())
+            statements.push_back(additionStatement(v, l.linkTable, ownerColumn, ownerId, l.list.terms()));
+    }
+    if (statements.empty())
+        return {};
+    try {
+        SavepointStep step(connection, QStringLiteral("term_links"));
+        connection.executeTogether(statements);
+        step.commit();
+        return {};
+    } catch (const StoreError &) {
+        // Undone whole: term by term, a refused link does not stop the others.
+    }
+    QStringList unlinked;
+    for (const TermListLinks &l : lists)
+        unlinked += saveLinks(connection, l.list.vocabulary(), l.linkTable, l.list.terms(), ownerColumn, ownerId,
+                              l.list.removed());
+    return unlinked;
 }
 
 TermLinks::TermLinks(TermIndex::Vocabulary vocabulary, const QString &linkTable, const QString &ownerColumn)

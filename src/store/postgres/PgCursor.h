@@ -31,6 +31,7 @@ public:
     void appendRow(PackedRows &rows) const override;
 
 private:
+    friend class PgEngine;  // reads the statement and its values to send them with others
     void run() const;
 
     PgEngine &m_engine;

@@ -72,6 +72,7 @@ PgEngine::~PgEngine()
 
 void PgEngine::close()
 {
+    forgetHeld();
     m_statements.clear();
     if (conn)
         PQfinish(conn);
@@ -99,6 +100,10 @@ void PgEngine::refuse(PGresult *result)
 PGresult *PgEngine::run(const QByteArray &sql, const std::vector<QByteArray> &params, const std::vector<bool> &nulls,
                         const QByteArray &preparedName)
 {
+    if (PGresult *answer = takeAnswer(sql, params, nulls))
+        return answer;
+    if (!m_held.empty() || !m_readAhead.empty())
+        return runWithHeld(sql, params, nulls, preparedName);
     ensureConnected();
     if (m_transactionLost) {
         if (!sql.startsWith("ROLLBACK"))
@@ -242,6 +247,8 @@ void PgEngine::serialize(const QString &key)
 
 bool PgEngine::outsideTransaction() const
 {
+    if (transactionHeld())
+        return false;  // its BEGIN waits for the next request
     if (m_transactionLost)
         return false;  // the program must still roll back what it believes open
     return !conn || PQtransactionStatus(conn) == PQTRANS_IDLE;

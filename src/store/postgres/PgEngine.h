@@ -48,6 +48,10 @@ public:
     // workstations that have arrived.
     void noticeOtherCommits() override;
     void serialize(const QString &key) override;
+    bool holdControl(const QString &sql) override;
+    bool holdWrite(const BoundStatement &statement) override;
+    bool executeTogether(const std::vector<BoundStatement> &statements) override;
+    void readAhead(const BoundStatement &statement) override;
 
     // Runs one statement with text parameters (already in the server's
     // form, $1 ...) and returns its result, or throws the server's refusal.
@@ -73,6 +77,31 @@ public:
 
 private:
     [[noreturn]] void refuse(PGresult *result);
+
+    // A statement in the server's form with its values as text, waiting to
+    // travel with the next request (PgPipeline.cpp).
+    struct Pipelined {
+        QByteArray sql;
+        std::vector<QByteArray> params;
+        std::vector<bool> nulls;
+        QByteArray preparedName;
+        bool control = false;  // BEGIN, SAVEPOINT, RELEASE
+    };
+    Pipelined pipelined(const BoundStatement &statement);
+    // Answers a query read ahead, once; any other statement that may write
+    // forgets every answer kept. nullptr when the server must be asked.
+    PGresult *takeAnswer(const QByteArray &sql, const std::vector<QByteArray> &params, const std::vector<bool> &nulls);
+    // The statement with what waits before it and the queries to read after
+    // it, in one request.
+    PGresult *runWithHeld(const QByteArray &sql, const std::vector<QByteArray> &params, const std::vector<bool> &nulls,
+                          const QByteArray &preparedName);
+    std::vector<PGresult *> sendTogether(const std::vector<Pipelined> &statements);
+    bool transactionHeld() const;
+    void forgetHeld();
+
+    std::vector<Pipelined> m_held;       // sent before the next request
+    std::vector<Pipelined> m_readAhead;  // sent after it
+    QHash<QByteArray, PGresult *> m_answers;
 
     qint64 m_lastInsertId = -1;
     int m_connectionNumber = 1;

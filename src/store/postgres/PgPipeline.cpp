@@ -1,0 +1,237 @@
+// Statements that travel together: libpq's pipeline mode sends several
+// statements before reading any answer, so that they cost one network round
+// trip instead of one each. What the program does stays the same: the same
+// statements in the same order, each with its own answer, and a refusal
+// reported by the request that carried it.
+#include "store/postgres/PgCursor.h"
+#include "store/postgres/PgEngine.h"
+
+#include "store/StoreError.h"
+
+#include <utility>
+
+namespace {
+
+bool answered(const PGresult *result)
+{
+    const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+}
+
+// A query reads; anything else may write, and what was read ahead may then be stale.
+bool isQuery(const QByteArray &sql)
+{
+    const QByteArray s = sql.trimmed().left(6).toUpper();
+    return s.startsWith("SELECT") || s.startsWith("WITH");
+}
+
+QByteArray answerKey(const QByteArray &sql, const std::vector<QByteArray> &params, const std::vector<bool> &nulls)
+{
+    QByteArray key = sql.trimmed();
+    while (key.endsWith(';'))
+        key = key.chopped(1).trimmed();
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        key += '\0';
+        key += nulls[i] ? "N" : "V";
+        key += params[i];
+    }
+    return key;
+}
+
+}  // namespace
+
+PgEngine::Pipelined PgEngine::pipelined(const BoundStatement &statement)
+{
+    PgCursor cursor(*this, statement.sql, false);
+    for (int i = 0; i < statement.params.size(); ++i)
+        cursor.bind(i + 1, statement.params.at(i));
+    return {cursor.m_sql, cursor.m_params, cursor.m_nulls, {}, false};
+}
+
+bool PgEngine::holdControl(const QString &sql)
+{
+    if (!conn)
+        return false;
+    const QByteArray s = sql.toUtf8();
+    if (s != "BEGIN" && !s.startsWith("SAVEPOINT ") && !s.startsWith("RELEASE "))
+        return false;
+    m_held.push_back({s, {}, {}, {}, true});
+    return true;
+}
+
+bool PgEngine::holdWrite(const BoundStatement &statement)
+{
+    if (!conn)
+        return false;
+    for (PGresult *r : std::as_const(m_answers))
+        PQclear(r);
+    m_answers.clear();
+    m_held.push_back(pipelined(statement));
+    return true;
+}
+
+bool PgEngine::executeTogether(const std::vector<BoundStatement> &statements)
+{
+    if (!conn || statements.empty())
+        return false;
+    for (std::size_t i = 0; i + 1 < statements.size(); ++i)
+        holdWrite(statements[i]);
+    const Pipelined last = pipelined(statements.back());
+    PQclear(run(last.sql, last.params, last.nulls));
+    return true;
+}
+
+void PgEngine::readAhead(const BoundStatement &statement)
+{
+    if (conn)
+        m_readAhead.push_back(pipelined(statement));
+}
+
+bool PgEngine::transactionHeld() const
+{
+    for (const Pipelined &p : m_held)
+        if (p.control && p.sql == "BEGIN")
+            return true;
+    return false;
+}
+
+void PgEngine::forgetHeld()
+{
+    m_held.clear();
+    m_readAhead.clear();
+    for (PGresult *r : std::as_const(m_answers))
+        PQclear(r);
+    m_answers.clear();
+}
+
+PGresult *PgEngine::takeAnswer(const QByteArray &sql, const std::vector<QByteArray> &params,
+                               const std::vector<bool> &nulls)
+{
+    if (m_answers.isEmpty())
+        return nullptr;
+    const auto it = m_answers.find(answerKey(sql, params, nulls));
+    if (it == m_answers.end()) {
+        if (!isQuery(sql)) {
+            for (PGresult *r : std::as_const(m_answers))
+                PQclear(r);
+            m_answers.clear();
+        }
+        return nullptr;
+    }
+    PGresult *result = it.value();
+    m_answers.erase(it);
+    // A refusal read ahead is the query's own: reported now, as if just sent.
+    if (!answered(result))
+        refuse(result);
+    return result;
+}
+
+PGresult *PgEngine::runWithHeld(const QByteArray &sql, const std::vector<QByteArray> &params,
+                                const std::vector<bool> &nulls, const QByteArray &preparedName)
+{
+    std::vector<Pipelined> held = std::exchange(m_held, {});
+    std::vector<Pipelined> ahead = std::exchange(m_readAhead, {});
+    const QByteArray verb = sql.trimmed().toUpper();
+    bool onlyControls = true;
+    for (const Pipelined &p : held)
+        onlyControls = onlyControls && p.control;
+    if ((verb == "COMMIT" || verb == "ROLLBACK") && onlyControls && !held.empty() && held.front().sql == "BEGIN") {
+        // A transaction whose BEGIN never left holds nothing the server must hear of.
+        m_readAhead = std::move(ahead);
+        return PQmakeEmptyPGresult(conn, PGRES_COMMAND_OK);
+    }
+    ensureConnected();  // its own statements find nothing held
+    if (m_transactionLost)
+        return run(sql, params, nulls, preparedName);  // what was held went with the lost transaction
+
+    std::vector<Pipelined> all = std::move(held);
+    const std::size_t main = all.size();
+    all.push_back({sql, params, nulls, preparedName, false});
+    for (Pipelined &p : ahead)
+        all.push_back(std::move(p));
+    std::vector<PGresult *> results = sendTogether(all);
+    if (PQstatus(conn) == CONNECTION_OK)
+        m_inTransaction = PQtransactionStatus(conn) != PQTRANS_IDLE;
+
+    for (std::size_t i = main + 1; i < all.size(); ++i) {
+        if (!results[i])
+            continue;  // asked again when run
+        const QByteArray key = answerKey(all[i].sql, all[i].params, all[i].nulls);
+        if (PGresult *older = m_answers.take(key))
+            PQclear(older);
+        m_answers.insert(key, results[i]);
+    }
+    bool refused = false;
+    PGresult *refusal = nullptr;
+    for (std::size_t i = 0; i < main; ++i) {
+        if (answered(results[i])) {
+            noteCommand(results[i]);
+            PQclear(results[i]);
+        } else if (!refused) {
+            refused = true;
+            refusal = results[i];
+        } else {
+            PQclear(results[i]);
+        }
+    }
+    PGresult *answer = results[main];
+    if (refused) {
+        PQclear(answer);
+        refuse(refusal);
+    }
+    if (!answered(answer))
+        refuse(answer);
+    noteCommand(answer);
+    return answer;
+}
+
+std::vector<PGresult *> PgEngine::sendTogether(const std::vector<Pipelined> &statements)
+{
+    std::vector<PGresult *> results(statements.size(), nullptr);
+    if (PQenterPipelineMode(conn) != 1)
+        return results;
+    // A sync after each statement: outside a transaction each one is
+    // committed alone, and a refusal stops nothing after it, as when they
+    // are sent one by one.
+    std::size_t sent = 0;
+    for (const Pipelined &s : statements) {
+        std::vector<const char *> values(s.params.size());
+        std::vector<int> lengths(s.params.size());
+        for (std::size_t i = 0; i < s.params.size(); ++i) {
+            values[i] = s.nulls[i] ? nullptr : s.params[i].constData();
+            lengths[i] = int(s.params[i].size());
+        }
+        const int count = int(s.params.size());
+        const int queued = s.preparedName.isEmpty() ? PQsendQueryParams(conn, s.sql.constData(), count, nullptr,
+                                                                        values.data(), lengths.data(), nullptr, 0)
+                                                    : PQsendQueryPrepared(conn, s.preparedName.constData(), count,
+                                                                          values.data(), lengths.data(), nullptr, 0);
+        if (queued != 1 || PQpipelineSync(conn) != 1)
+            break;
+        ++sent;
+    }
+    ++requests;
+    for (std::size_t i = 0; i < sent; ++i) {
+        // The statement's answer, the end of it (a null), then its sync.
+        int nullsInARow = 0;
+        for (;;) {
+            PGresult *r = PQgetResult(conn);
+            if (!r) {
+                if (++nullsInARow > 1 || PQstatus(conn) != CONNECTION_OK)
+                    break;
+                continue;
+            }
+            nullsInARow = 0;
+            if (PQresultStatus(r) == PGRES_PIPELINE_SYNC) {
+                PQclear(r);
+                break;
+            }
+            if (!results[i])
+                results[i] = r;
+            else
+                PQclear(r);
+        }
+    }
+    PQexitPipelineMode(conn);
+    return results;
+}
