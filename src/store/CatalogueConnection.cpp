@@ -235,5 +235,7 @@ void CatalogueConnection::RollbackTrans()
     ++m_engine->unseenChanges;
     if (m_engine->outsideTransaction())
         return;  // the engine has rolled it back already
+    if (m_engine->holdControl(QStringLiteral("ROLLBACK")))
+        return;  // nothing of it had reached the server
     execute(QStringLiteral("ROLLBACK"));
 }

@@ -110,7 +110,9 @@ public:
     // An engine without round trips (the file) runs each one when asked.
     //
     // BEGIN, SAVEPOINT or RELEASE held back until the next request, which then
-    // reports its refusal; false when the engine sends it now.
+    // reports its refusal; COMMIT or ROLLBACK of a transaction none of whose
+    // statements has left yet, dropped with them. False when the engine
+    // sends it now.
     virtual bool holdControl(const QString &sql)
     {
         (void)sql;

@@ -188,7 +188,9 @@ EngineCursor &PgEngine::cached(const QString &sql)
             m_statements.clear();
             command(QStringLiteral("DEALLOCATE ALL"));
         }
-        it = m_statements.insert(sql, std::make_shared<PgCursor>(*this, sql, true));
+        // Prepared only with values to bind: a statement without any (COMMIT)
+        // costs one request either way, and preparing it would cost one more.
+        it = m_statements.insert(sql, std::make_shared<PgCursor>(*this, sql, sql.contains(QLatin1Char('?'))));
     }
     PgCursor &s = **it;
     s.reset();
@@ -387,14 +389,9 @@ void PgCursor::run() const
         return;
     auto &self = const_cast<PgCursor &>(*this);
     m_engine.ensureConnected();
-    if (!m_name.isEmpty() && m_preparedOn != m_engine.connectionNumber()) {
-        PGresult *p = PQprepare(m_engine.conn, m_name.constData(), m_sql.constData(), 0, nullptr);
-        ++m_engine.requests;
-        if (!p || PQresultStatus(p) != PGRES_COMMAND_OK)
-            m_engine.refuse(p);
-        PQclear(p);
-        m_preparedOn = m_engine.connectionNumber();
-    }
+    // Prepared by the request that first runs it, which reports a refusal.
+    if (!m_name.isEmpty() && !m_engine.isPrepared(m_name))
+        m_engine.holdPrepare(m_name, m_sql);
     // Parameters never bound are Null, as in the file's engine.
     m_result = m_engine.run(m_sql, self.m_params, self.m_nulls, m_name);
     m_row = -1;

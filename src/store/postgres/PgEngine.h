@@ -52,6 +52,10 @@ public:
     bool holdWrite(const BoundStatement &statement) override;
     bool executeTogether(const std::vector<BoundStatement> &statements) override;
     void readAhead(const BoundStatement &statement) override;
+    // A kept statement prepared with the next request (the one that runs it).
+    void holdPrepare(const QByteArray &name, const QByteArray &sql);
+    // Whether the statement of that name is prepared on the present connection.
+    bool isPrepared(const QByteArray &name) const { return m_prepared.value(name) == m_connectionNumber; }
 
     // Runs one statement with text parameters (already in the server's
     // form, $1 ...) and returns its result, or throws the server's refusal.
@@ -86,6 +90,7 @@ private:
         std::vector<bool> nulls;
         QByteArray preparedName;
         bool control = false;  // BEGIN, SAVEPOINT, RELEASE
+        bool prepare = false;  // preparing the statement under preparedName
     };
     Pipelined pipelined(const BoundStatement &statement);
     // Answers a query read ahead, once; any other statement that may write
@@ -97,11 +102,15 @@ private:
                           const QByteArray &preparedName);
     std::vector<PGresult *> sendTogether(const std::vector<Pipelined> &statements);
     bool transactionHeld() const;
+    // Only BEGIN and savepoints are held since a BEGIN not yet sent.
+    bool transactionNeverLeft() const;
     void forgetHeld();
 
     std::vector<Pipelined> m_held;       // sent before the next request
     std::vector<Pipelined> m_readAhead;  // sent after it
     QHash<QByteArray, PGresult *> m_answers;
+    QHash<QByteArray, int> m_prepared;  // name -> the connection it was prepared on
+    void notePrepared(const std::vector<Pipelined> &statements, const std::vector<PGresult *> &results);
 
     qint64 m_lastInsertId = -1;
     int m_connectionNumber = 1;

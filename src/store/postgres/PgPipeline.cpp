@@ -18,11 +18,26 @@ bool answered(const PGresult *result)
     return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
 }
 
-// A query reads; anything else may write, and what was read ahead may then be stale.
-bool isQuery(const QByteArray &sql)
+// A query, or a transaction's beginning, commit or savepoint, changes no row;
+// anything else may (a rollback undoes rows written), and what was read
+// ahead may then be stale.
+bool leavesRowsAlone(const QByteArray &sql)
 {
-    const QByteArray s = sql.trimmed().left(6).toUpper();
-    return s.startsWith("SELECT") || s.startsWith("WITH");
+    const QByteArray s = sql.trimmed().left(9).toUpper();
+    for (const char *verb : {"SELECT", "WITH", "BEGIN", "COMMIT", "SAVEPOINT", "RELEASE"})
+        if (s.startsWith(verb))
+            return true;
+    return false;
+}
+
+bool onlyControlsSinceBegin(const std::vector<bool> &controls, bool beginsWithBegin)
+{
+    if (!beginsWithBegin)
+        return false;
+    for (bool control : controls)
+        if (!control)
+            return false;
+    return true;
 }
 
 QByteArray answerKey(const QByteArray &sql, const std::vector<QByteArray> &params, const std::vector<bool> &nulls)
@@ -48,11 +63,24 @@ PgEngine::Pipelined PgEngine::pipelined(const BoundStatement &statement)
     return {cursor.m_sql, cursor.m_params, cursor.m_nulls, {}, false};
 }
 
+bool PgEngine::transactionNeverLeft() const
+{
+    std::vector<bool> controls;
+    for (const Pipelined &p : m_held)
+        controls.push_back(p.control);
+    return onlyControlsSinceBegin(controls, !m_held.empty() && m_held.front().sql == "BEGIN");
+}
+
 bool PgEngine::holdControl(const QString &sql)
 {
     if (!conn)
         return false;
     const QByteArray s = sql.toUtf8();
+    if ((s == "COMMIT" || s == "ROLLBACK") && transactionNeverLeft()) {
+        // Nothing of the transaction reached the server: it ends unheard of.
+        m_held.clear();
+        return true;
+    }
     if (s != "BEGIN" && !s.startsWith("SAVEPOINT ") && !s.startsWith("RELEASE "))
         return false;
     m_held.push_back({s, {}, {}, {}, true});
@@ -70,6 +98,21 @@ bool PgEngine::holdWrite(const BoundStatement &statement)
     return true;
 }
 
+void PgEngine::holdPrepare(const QByteArray &name, const QByteArray &sql)
+{
+    for (const Pipelined &p : m_held)
+        if (p.prepare && p.preparedName == name)
+            return;
+    m_held.push_back({sql, {}, {}, name, false, true});
+}
+
+void PgEngine::notePrepared(const std::vector<Pipelined> &statements, const std::vector<PGresult *> &results)
+{
+    for (std::size_t i = 0; i < statements.size() && i < results.size(); ++i)
+        if (statements[i].prepare && answered(results[i]))
+            m_prepared.insert(statements[i].preparedName, m_connectionNumber);
+}
+
 bool PgEngine::executeTogether(const std::vector<BoundStatement> &statements)
 {
     if (!conn || statements.empty())
@@ -83,8 +126,12 @@ bool PgEngine::executeTogether(const std::vector<BoundStatement> &statements)
 
 void PgEngine::readAhead(const BoundStatement &statement)
 {
-    if (conn)
-        m_readAhead.push_back(pipelined(statement));
+    if (!conn)
+        return;
+    QString sql = statement.sql.trimmed();
+    while (sql.endsWith(QLatin1Char(';')))
+        sql = sql.chopped(1).trimmed();
+    m_readAhead.push_back(pipelined({sql, statement.params}));
 }
 
 bool PgEngine::transactionHeld() const
@@ -97,6 +144,7 @@ bool PgEngine::transactionHeld() const
 
 void PgEngine::forgetHeld()
 {
+    m_prepared.clear();
     m_held.clear();
     m_readAhead.clear();
     for (PGresult *r : std::as_const(m_answers))
@@ -111,7 +159,7 @@ PGresult *PgEngine::takeAnswer(const QByteArray &sql, const std::vector<QByteArr
         return nullptr;
     const auto it = m_answers.find(answerKey(sql, params, nulls));
     if (it == m_answers.end()) {
-        if (!isQuery(sql)) {
+        if (!leavesRowsAlone(sql)) {
             for (PGresult *r : std::as_const(m_answers))
                 PQclear(r);
             m_answers.clear();
@@ -131,25 +179,30 @@ PGresult *PgEngine::runWithHeld(const QByteArray &sql, const std::vector<QByteAr
 {
     std::vector<Pipelined> held = std::exchange(m_held, {});
     std::vector<Pipelined> ahead = std::exchange(m_readAhead, {});
-    const QByteArray verb = sql.trimmed().toUpper();
-    bool onlyControls = true;
-    for (const Pipelined &p : held)
-        onlyControls = onlyControls && p.control;
-    if ((verb == "COMMIT" || verb == "ROLLBACK") && onlyControls && !held.empty() && held.front().sql == "BEGIN") {
-        // A transaction whose BEGIN never left holds nothing the server must hear of.
-        m_readAhead = std::move(ahead);
-        return PQmakeEmptyPGresult(conn, PGRES_COMMAND_OK);
-    }
     ensureConnected();  // its own statements find nothing held
-    if (m_transactionLost)
-        return run(sql, params, nulls, preparedName);  // what was held went with the lost transaction
+    if (m_transactionLost) {
+        // What was held went with the lost transaction, but for statements
+        // prepared on the new connection: the cursors count on them.
+        std::vector<Pipelined> prepares;
+        for (Pipelined &p : held)
+            if (p.prepare)
+                prepares.push_back(std::move(p));
+        const std::vector<PGresult *> results = sendTogether(prepares);
+        notePrepared(prepares, results);
+        for (PGresult *r : results)
+            PQclear(r);
+        return run(sql, params, nulls, preparedName);
+    }
 
     std::vector<Pipelined> all = std::move(held);
     const std::size_t main = all.size();
     all.push_back({sql, params, nulls, preparedName, false});
+    const QByteArray mainKey = answerKey(sql, params, nulls);
     for (Pipelined &p : ahead)
-        all.push_back(std::move(p));
+        if (answerKey(p.sql, p.params, p.nulls) != mainKey)  // the statement's own answer serves it
+            all.push_back(std::move(p));
     std::vector<PGresult *> results = sendTogether(all);
+    notePrepared(all, results);
     if (PQstatus(conn) == CONNECTION_OK)
         m_inTransaction = PQtransactionStatus(conn) != PQTRANS_IDLE;
 
@@ -188,7 +241,7 @@ PGresult *PgEngine::runWithHeld(const QByteArray &sql, const std::vector<QByteAr
 std::vector<PGresult *> PgEngine::sendTogether(const std::vector<Pipelined> &statements)
 {
     std::vector<PGresult *> results(statements.size(), nullptr);
-    if (PQenterPipelineMode(conn) != 1)
+    if (statements.empty() || PQenterPipelineMode(conn) != 1)
         return results;
     // A sync after each statement: outside a transaction each one is
     // committed alone, and a refusal stops nothing after it, as when they
@@ -202,10 +255,15 @@ std::vector<PGresult *> PgEngine::sendTogether(const std::vector<Pipelined> &sta
             lengths[i] = int(s.params[i].size());
         }
         const int count = int(s.params.size());
-        const int queued = s.preparedName.isEmpty() ? PQsendQueryParams(conn, s.sql.constData(), count, nullptr,
-                                                                        values.data(), lengths.data(), nullptr, 0)
-                                                    : PQsendQueryPrepared(conn, s.preparedName.constData(), count,
-                                                                          values.data(), lengths.data(), nullptr, 0);
+        int queued = 0;
+        if (s.prepare)
+            queued = PQsendPrepare(conn, s.preparedName.constData(), s.sql.constData(), 0, nullptr);
+        else if (s.preparedName.isEmpty())
+            queued
+                = PQsendQueryParams(conn, s.sql.constData(), count, nullptr, values.data(), lengths.data(), nullptr, 0);
+        else
+            queued = PQsendQueryPrepared(conn, s.preparedName.constData(), count, values.data(), lengths.data(),
+                                         nullptr, 0);
         if (queued != 1 || PQpipelineSync(conn) != 1)
             break;
         ++sent;
