@@ -14,6 +14,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -66,12 +67,24 @@ QStringList saveLinks(CatalogueConnection &connection, TermIndex::Vocabulary voc
 {
     const VocabularyText &v = textsOf(vocabulary);
     const TermLinks links(vocabulary, linkTable, ownerColumn);
+    // A server ends the whole transaction at a refused statement, the file
+    // only that statement: there each term is a step of its own.
+    auto termStep = [&connection](const auto &body) {
+        std::unique_ptr<SavepointStep> step;
+        if (connection.isShared())
+            step = std::make_unique<SavepointStep>(connection, QStringLiteral("term_link"));
+        body();
+        if (step)
+            step->commit();
+    };
     // Removals first, so that a term removed and added again ends up linked.
     for (const QString &entry : removed) {
         try {
-            const qint32 id = findTermId(connection, v, entry);
-            if (id != 0)
-                links.unlinkOne(connection, id, ownerId);
+            termStep([&] {
+                const qint32 id = findTermId(connection, v, entry);
+                if (id != 0)
+                    links.unlinkOne(connection, id, ownerId);
+            });
         } catch (const StoreError &) {
         }
     }
@@ -79,10 +92,12 @@ QStringList saveLinks(CatalogueConnection &connection, TermIndex::Vocabulary voc
     QStringList unlinked;
     for (const QString &entry : terms) {
         try {
-            // A term without a vocabulary row gets no link: no link may point to nothing.
-            const qint32 id = findTermId(connection, v, entry);
-            if (id != 0)
-                links.link(connection, id, ownerId);
+            termStep([&] {
+                // A term without a vocabulary row gets no link: no link may point to nothing.
+                const qint32 id = findTermId(connection, v, entry);
+                if (id != 0)
+                    links.link(connection, id, ownerId);
+            });
         } catch (const StoreError &) {
             unlinked << entry;
         }
@@ -143,6 +158,32 @@ BoundStatement additionStatement(const VocabularyText &v, const QString &linkTab
                 .arg(ownerId)
                 .arg(rows.join(QStringLiteral(" UNION ALL "))),
             trimmedTexts(terms)};
+}
+
+// The removals and additions of every list sent together as one step.
+// False, the step undone whole, when the catalogue refused one of them.
+bool writeLinksTogether(CatalogueConnection &connection, const std::vector<TermListLinks> &lists,
+                        const QString &ownerColumn, qint32 ownerId)
+{
+    std::vector<BoundStatement> statements;
+    for (const TermListLinks &l : lists) {
+        const VocabularyText &v = textsOf(l.list.vocabulary());
+        // Removals first, so that a term removed and added again ends up linked.
+        if (!l.list.removed().isEmpty())
+            statements.push_back(removalStatement(v, l.linkTable, ownerColumn, ownerId, l.list.removed()));
+        if (!l.list.terms().isEmpty())
+            statements.push_back(additionStatement(v, l.linkTable, ownerColumn, ownerId, l.list.terms()));
+    }
+    if (statements.empty())
+        return true;
+    try {
+        SavepointStep step(connection, QStringLiteral("term_links"));
+        connection.executeTogether(statements);
+        step.commit();
+    } catch (const StoreError &) {
+        return false;
+    }
+    return true;
 }
 
 const TextCollation &collation()
@@ -353,25 +394,11 @@ QStringList SaveThesaurusLinks(CatalogueConnection &connection, const QString &l
 QStringList SaveTermLinksTogether(CatalogueConnection &connection, const std::vector<TermListLinks> &lists,
                                   const QString &ownerColumn, qint32 ownerId)
 {
-    std::vector<BoundStatement> statements;
-    for (const TermListLinks &l : lists) {
-        const VocabularyText &v = textsOf(l.list.vocabulary());
-        // Removals first, so that a term removed and added again ends up linked.
-        if (!l.list.removed().isEmpty())
-            statements.push_back(removalStatement(v, l.linkTable, ownerColumn, ownerId, l.list.removed()));
-        if (!l.list.terms().isEmpty())
-            statements.push_back(additionStatement(v, l.linkTable, ownerColumn, ownerId, l.list.terms()));
-    }
-    if (statements.empty())
+    // Only a server pays a request per statement: the file runs the
+    // statements of one term at a time, which it does faster than the few
+    // statements for many terms.
+    if (connection.isShared() && writeLinksTogether(connection, lists, ownerColumn, ownerId))
         return {};
-    try {
-        SavepointStep step(connection, QStringLiteral("term_links"));
-        connection.executeTogether(statements);
-        step.commit();
-        return {};
-    } catch (const StoreError &) {
-        // Undone whole: term by term, a refused link does not stop the others.
-    }
     QStringList unlinked;
     for (const TermListLinks &l : lists)
         unlinked += saveLinks(connection, l.list.vocabulary(), l.linkTable, l.list.terms(), ownerColumn, ownerId,

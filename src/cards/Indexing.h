@@ -103,9 +103,9 @@ struct TermListLinks {
 };
 
 // Writes the links of several term lists of one owner (a card's descriptors
-// and thesaurus terms) as SaveDescriptorLinks does for each list in turn,
-// with a statement per list for the removals and one for the additions, all
-// sent together: on a server one request, whatever the number of terms.
+// and thesaurus terms) as SaveDescriptorLinks does for each list in turn.
+// On a server, a statement per list for the removals and one for the
+// additions are sent together: one request, whatever the number of terms.
 // Should the catalogue refuse one of them, nothing of them stays and the
 // links are written term by term, so that the refused terms can be named.
 QStringList SaveTermLinksTogether(CatalogueConnection &connection, const std::vector<TermListLinks> &lists,

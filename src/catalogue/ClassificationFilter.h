@@ -9,8 +9,7 @@ class CatalogueConnection;
 // prefix + "IdClassificazione=" + id for each node, joined by " OR ", the node
 // first, then each child followed by its own subtree. A subtree too large for
 // a chain of OR terms (SQLite limits expression depth) is written as one
-// "IdClassificazione IN (...)" term with the same meaning: the ids, or on a
-// server the recursive query that walks the subtree there.
+// "IdClassificazione IN (...)" term with the same meaning.
 // textSoFar is the condition built so far (empty at the first call).
 QString ClassificationSubtreeFilter(CatalogueConnection &connection, const QString &textSoFar, qint32 id,
                                     const QString &prefix);

@@ -15,6 +15,7 @@ private slots:
     void savedLinksAreExactlyTheLists_data();
     void savedLinksAreExactlyTheLists();
     void refusedCommitLeavesNothing();
+    void refusedLinkIsToldAndTheOthersStay();
 };
 
 namespace {
@@ -167,6 +168,47 @@ void TestCardLinks::refusedCommitLeavesNothing()
     QCOMPARE(linkedTerms(f, d, primo), QStringList{QStringLiteral("Guerra")});
     QCOMPARE(linkedTerms(f, QStringLiteral("Thesaurus"), primo), QStringList());
     QCOMPARE(f.text(QStringLiteral("SELECT Note FROM Libri WHERE IdLibro=%1").arg(primo)), QString());
+}
+
+// One link refused by the catalogue: the save goes on, the other links of
+// both lists are written, and the user is told which term was not linked.
+void TestCardLinks::refusedLinkIsToldAndTheOthersStay()
+{
+    CardFixture f;
+    const QString d = QStringLiteral("Descrittori");
+    const qint32 guerra = f.term(d, QStringLiteral("Guerra"));
+    const qint32 peste = f.term(d, QStringLiteral("Peste"));
+    f.term(d, QStringLiteral("Pace"));
+    f.term(QStringLiteral("Thesaurus"), QStringLiteral("Atene"));
+    const qint32 primo = f.book(f.storia, QStringLiteral("Primo"));
+    f.link(QStringLiteral("Libri_Descrittori"), QStringLiteral("IdLibro"), primo, QStringLiteral("IDDescrittore"),
+           guerra);
+    if (f.catalogue.db.isShared()) {
+        f.catalogue.db.execute(
+            QStringLiteral("CREATE FUNCTION pieno() RETURNS trigger LANGUAGE plpgsql AS "
+                           "$$BEGIN RAISE EXCEPTION 'disco pieno'; END$$"));
+        f.catalogue.db.execute(QStringLiteral("CREATE TRIGGER pieno BEFORE INSERT ON Libri_Descrittori FOR EACH ROW "
+                                              "WHEN (NEW.IDDescrittore = %1) EXECUTE FUNCTION pieno()")
+                                   .arg(peste));
+    } else {
+        f.catalogue.db.execute(QStringLiteral("CREATE TRIGGER pieno BEFORE INSERT ON Libri_Descrittori WHEN "
+                                              "NEW.IDDescrittore = %1 BEGIN SELECT RAISE(ABORT, 'disco pieno'); END")
+                                   .arg(peste));
+    }
+
+    auto editor = f.open();
+    QVERIFY(editor);
+    add(editor->descriptors(), QStringLiteral("Peste"));
+    add(editor->descriptors(), QStringLiteral("Pace"));
+    add(editor->thesaurus(), QStringLiteral("Atene"));
+    f.prompt.expectQuestion(SaveQuestion, Titles::App, UserPrompt::Icon::None, true);
+    f.prompt.expectNotice(QStringLiteral("Alcuni termini non sono stati collegati alla scheda:\rPeste"), Titles::App,
+                          UserPrompt::Icon::Exclamation);
+    editor->Next();
+    QVERIFY(f.prompt.scriptDone());
+    QVERIFY(!f.catalogue.db.inTransaction());
+    QCOMPARE(linkedTerms(f, d, primo), (QStringList{QStringLiteral("Guerra"), QStringLiteral("Pace")}));
+    QCOMPARE(linkedTerms(f, QStringLiteral("Thesaurus"), primo), QStringList{QStringLiteral("Atene")});
 }
 
 QTEST_GUILESS_MAIN(TestCardLinks)

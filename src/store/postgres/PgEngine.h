@@ -93,6 +93,8 @@ private:
         bool prepare = false;  // preparing the statement under preparedName
     };
     Pipelined pipelined(const BoundStatement &statement);
+    // The same, run under the name of a kept statement (prepared with it if need be).
+    Pipelined keptPipelined(const BoundStatement &statement);
     // Answers a query read ahead, once; any other statement that may write
     // forgets every answer kept. nullptr when the server must be asked.
     PGresult *takeAnswer(const QByteArray &sql, const std::vector<QByteArray> &params, const std::vector<bool> &nulls);

@@ -87,6 +87,19 @@ bool PgEngine::holdControl(const QString &sql)
     return true;
 }
 
+PgEngine::Pipelined PgEngine::keptPipelined(const BoundStatement &statement)
+{
+    Pipelined p = pipelined(statement);
+    if (statement.params.isEmpty())
+        return p;
+    // A write run again and again (a save's links) is planned once, as a kept statement.
+    const PgCursor &kept = static_cast<const PgCursor &>(cached(statement.sql));
+    if (!isPrepared(kept.m_name))
+        holdPrepare(kept.m_name, kept.m_sql);
+    p.preparedName = kept.m_name;
+    return p;
+}
+
 bool PgEngine::holdWrite(const BoundStatement &statement)
 {
     if (!conn)
@@ -94,7 +107,7 @@ bool PgEngine::holdWrite(const BoundStatement &statement)
     for (PGresult *r : std::as_const(m_answers))
         PQclear(r);
     m_answers.clear();
-    m_held.push_back(pipelined(statement));
+    m_held.push_back(keptPipelined(statement));
     return true;
 }
 
@@ -119,8 +132,8 @@ bool PgEngine::executeTogether(const std::vector<BoundStatement> &statements)
         return false;
     for (std::size_t i = 0; i + 1 < statements.size(); ++i)
         holdWrite(statements[i]);
-    const Pipelined last = pipelined(statements.back());
-    PQclear(run(last.sql, last.params, last.nulls));
+    const Pipelined last = keptPipelined(statements.back());
+    PQclear(run(last.sql, last.params, last.nulls, last.preparedName));
     return true;
 }
 
