@@ -122,24 +122,29 @@ QStringList termIdsOf(const VocabularyText &v, int count)
     return ids;
 }
 
-QVariantList trimmedTexts(const QStringList &texts)
+// One link of each removed term to the owner goes, as unlinkOne does term by term.
+// The owner's id goes last, bound as well: the text is then the same for
+// every card with as many terms, and the server plans it once.
+BoundStatement withOwner(const QString &sql, const QStringList &texts, qint32 ownerId)
 {
     QVariantList values;
     for (const QString &t : texts)
         values << TrimBlanks(t);
-    return values;
+    values << ownerId;
+    return {sql, values};
 }
 
 // One link of each removed term to the owner goes, as unlinkOne does term by term.
 BoundStatement removalStatement(const VocabularyText &v, const QString &linkTable, const QString &ownerColumn,
                                 qint32 ownerId, const QStringList &removed)
 {
-    return {QStringLiteral("DELETE FROM %1 WHERE Id IN (SELECT min(Id) FROM %1 WHERE %2=%3 AND +%4 IN (%5) "
-                           "GROUP BY %4)")
-                .arg(checkedName(linkTable), checkedName(ownerColumn))
-                .arg(ownerId)
-                .arg(v.idColumn, termIdsOf(v, int(removed.size())).join(QStringLiteral(", "))),
-            trimmedTexts(removed)};
+    const int owner = int(removed.size()) + 1;
+    return withOwner(QStringLiteral("DELETE FROM %1 WHERE Id IN (SELECT min(Id) FROM %1 WHERE %2=?%3 AND +%4 IN "
+                                    "(%5) GROUP BY %4)")
+                         .arg(checkedName(linkTable), checkedName(ownerColumn))
+                         .arg(owner)
+                         .arg(v.idColumn, termIdsOf(v, int(removed.size())).join(QStringLiteral(", "))),
+                     removed, ownerId);
 }
 
 // Each term the vocabulary holds and the owner is not linked to yet gets its
@@ -151,13 +156,14 @@ BoundStatement additionStatement(const VocabularyText &v, const QString &linkTab
     QStringList rows;
     for (int i = 1; i <= terms.size(); ++i)
         rows << QStringLiteral("SELECT %1 AS n, %2 AS id").arg(i).arg(termIdOf(v, i));
-    return {QStringLiteral("INSERT INTO %1 (%2, %3) SELECT s.id, %4 FROM (SELECT id, min(n) AS n FROM (%5) u "
-                           "WHERE id IS NOT NULL GROUP BY id) s WHERE NOT EXISTS (SELECT 1 FROM %1 WHERE +%2=s.id "
-                           "AND %3=%4) ORDER BY s.n")
-                .arg(checkedName(linkTable), v.idColumn, checkedName(ownerColumn))
-                .arg(ownerId)
-                .arg(rows.join(QStringLiteral(" UNION ALL "))),
-            trimmedTexts(terms)};
+    const int owner = int(terms.size()) + 1;
+    return withOwner(QStringLiteral("INSERT INTO %1 (%2, %3) SELECT s.id, CAST(?%4 AS integer) FROM (SELECT id, "
+                                    "min(n) AS n FROM (%5) u WHERE id IS NOT NULL GROUP BY id) s WHERE NOT EXISTS "
+                                    "(SELECT 1 FROM %1 WHERE +%2=s.id AND %3=?%4) ORDER BY s.n")
+                         .arg(checkedName(linkTable), v.idColumn, checkedName(ownerColumn))
+                         .arg(owner)
+                         .arg(rows.join(QStringLiteral(" UNION ALL "))),
+                     terms, ownerId);
 }
 
 // The removals and additions of every list sent together as one step.
