@@ -149,13 +149,18 @@ void CardEditSession::repointPendingSubRecords(qint32 cardId, bool ignoreErrors)
 {
     if (!m_member.subRecords)
         return;
-    const QString sql = QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %2=-1")
-                            .arg(m_member.subRecords->linkTable, m_member.idColumn)
-                            .arg(cardId);
-    if (ignoreErrors)
-        ExecuteIgnoringErrors(m_connection, sql);
-    else
-        m_connection.execute(sql);
+    const QString sql
+        = QStringLiteral("UPDATE %1 SET %2 = ?1 WHERE %2=-1").arg(m_member.subRecords->linkTable, m_member.idColumn);
+    if (!ignoreErrors) {
+        m_connection.execute(sql, {cardId});
+        return;
+    }
+    // The commit follows at once: a server gets both in one request. Inside
+    // its transaction a refusal there undoes the save, and the commit says so.
+    try {
+        m_connection.executeWithNext(sql, {cardId});
+    } catch (const StoreError &) {
+    }
 }
 
 void CardEditSession::discardPendingSubRecords()

@@ -106,6 +106,10 @@ bool CardEditorModel::Open()
 {
     m_vars.EnableMainCommands(false);
     m_vars.OpenCardKind = m_member.kind;
+    // The clean-up's look-ups and the pickers travel with the first request.
+    ReadLeftoverPendingLinksAhead(connection());
+    m_descriptors->readPickerAhead();
+    m_thesaurus->readPickerAhead();
     try {
         const QString filter
             = ClassificationSubtreeFilter(connection(), QString(), m_vars.CurrentClassificationId.toInt(), QString());
@@ -125,6 +129,7 @@ bool CardEditorModel::Open()
 
     guarded([this] {
         if (RecordCount() != 0) {
+            readShownCardAhead();
             ShowCard();
             Browsing = true;
             NewCardMode = false;
@@ -398,7 +403,11 @@ CardEditorModel::Leave CardEditorModel::SaveCardIfNeeded()
 
 void CardEditorModel::WriteCard()
 {
+    qint32 id = -1;
     try {
+        // The id as the row holds it before the write (a new row's was taken
+        // when it was added): read after it, it would cost a request.
+        id = cardIdOfRow();
         if (m_cards->field(kClassification).toInt() == -1)
             m_cards->setField(kClassification, m_vars.CurrentClassificationId.trimmed().toInt());
         const int title = m_member.titleField();
@@ -417,10 +426,10 @@ void CardEditorModel::WriteCard()
     }
     // The row is stored; the links are written as far as they can be, and
     // the terms left without one are told once the save is committed.
-    const qint32 id = cardIdOfRow();
     curid = id;
-    m_unlinkedTerms = m_descriptors->saveLinks(m_member.descriptorLinks, m_member.linkOwnerColumn, id)
-                      + m_thesaurus->saveLinks(m_member.thesaurusLinks, m_member.linkOwnerColumn, id);
+    m_unlinkedTerms = SaveTermLinksTogether(
+        connection(), {{*m_descriptors, m_member.descriptorLinks}, {*m_thesaurus, m_member.thesaurusLinks}},
+        m_member.linkOwnerColumn, id);
     // The record goes with the row it filled, or neither is stored.
     if (m_pendingSource)
         KeepSourceRecord(connection(), m_member.kind, id, *m_pendingSource);
@@ -558,6 +567,21 @@ bool CardEditorModel::DeleteCardCascade(qint32 id)
 
 // ---- the toolbar ----
 
+void CardEditorModel::readShownCardAhead()
+{
+    if (!atCard())
+        return;
+    try {
+        const QString id = QString::number(cardIdOfRow());
+        m_descriptors->readTermsAhead(m_member.descriptorLinks, m_member.linkOwnerColumn, id);
+        m_thesaurus->readTermsAhead(m_member.thesaurusLinks, m_member.linkOwnerColumn, id);
+        if (m_subRecordList)
+            m_subRecordList->ReadSubRecordListAhead(id);
+    } catch (const StoreError &) {
+        // ShowCard meets the same refusal and shows what it can.
+    }
+}
+
 bool CardEditorModel::moveToCard(qint32 id)
 {
     if (RecordCount() == 0)
@@ -598,6 +622,7 @@ void CardEditorModel::navigate(CardAction move)
                     m_cards->MoveLast();
                 break;
             }
+            readShownCardAhead();
             ShowCard();
             Browsing = true;
             NewCardMode = false;
@@ -761,6 +786,7 @@ bool CardEditorModel::ShowCardWithId(qint32 id)
             }
             return;
         }
+        readShownCardAhead();
         ShowCard();
         FillSubRecordList();
         UpdateStatusLabel();

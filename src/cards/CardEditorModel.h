@@ -27,6 +27,8 @@ public:
     // cardId: the trimmed record-number text of the card shown; empty for none.
     virtual void FillSubRecordList(const QString &cardId) = 0;
     virtual void ClearSubRecordList() = 0;
+    // The card with this id is about to be shown: its list's read may be announced.
+    virtual void ReadSubRecordListAhead(const QString &cardId) { (void)cardId; }
 };
 
 // The editing cycle shared by the four card editors: one card at a time out of
@@ -188,6 +190,9 @@ signals:
 
 private:
     void navigate(CardAction move);
+    // Announces what ShowCard and FillSubRecordList will read for the current
+    // row, so that a server answers it all with one request.
+    void readShownCardAhead();
     bool commitPendingDeletion();
     bool moveToCard(qint32 id);
     bool atCard() const;

@@ -11,9 +11,11 @@
 #include "store/Schema.h"
 #include "store/StoreError.h"
 #include "store/TextCollation.h"
+#include "store/Values.h"
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -66,12 +68,24 @@ QStringList saveLinks(CatalogueConnection &connection, TermIndex::Vocabulary voc
 {
     const VocabularyText &v = textsOf(vocabulary);
     const TermLinks links(vocabulary, linkTable, ownerColumn);
+    // A server ends the whole transaction at a refused statement, the file
+    // only that statement: there each term is a step of its own.
+    auto termStep = [&connection](const auto &body) {
+        std::unique_ptr<SavepointStep> step;
+        if (connection.isShared())
+            step = std::make_unique<SavepointStep>(connection, QStringLiteral("term_link"));
+        body();
+        if (step)
+            step->commit();
+    };
     // Removals first, so that a term removed and added again ends up linked.
     for (const QString &entry : removed) {
         try {
-            const qint32 id = findTermId(connection, v, entry);
-            if (id != 0)
-                links.unlinkOne(connection, id, ownerId);
+            termStep([&] {
+                const qint32 id = findTermId(connection, v, entry);
+                if (id != 0)
+                    links.unlinkOne(connection, id, ownerId);
+            });
         } catch (const StoreError &) {
         }
     }
@@ -79,15 +93,104 @@ QStringList saveLinks(CatalogueConnection &connection, TermIndex::Vocabulary voc
     QStringList unlinked;
     for (const QString &entry : terms) {
         try {
-            // A term without a vocabulary row gets no link: no link may point to nothing.
-            const qint32 id = findTermId(connection, v, entry);
-            if (id != 0)
-                links.link(connection, id, ownerId);
+            termStep([&] {
+                // A term without a vocabulary row gets no link: no link may point to nothing.
+                const qint32 id = findTermId(connection, v, entry);
+                if (id != 0)
+                    links.link(connection, id, ownerId);
+            });
         } catch (const StoreError &) {
             unlinked << entry;
         }
     }
     return unlinked;
+}
+
+// The vocabulary id of the text bound to ?param, Null when there is none;
+// the lowest when the vocabulary holds the term twice, as findTermId's index gives it.
+QString termIdOf(const VocabularyText &v, int param)
+{
+    return QStringLiteral("(SELECT min(%1) FROM %2 WHERE %3)")
+        .arg(v.idColumn, v.table, KeyedEquals(QStringLiteral("Descrizione"), param));
+}
+
+// The ids of the texts bound to ?1 ... ?count, as a list of expressions.
+QStringList termIdsOf(const VocabularyText &v, int count)
+{
+    QStringList ids;
+    for (int i = 1; i <= count; ++i)
+        ids << termIdOf(v, i);
+    return ids;
+}
+
+// One link of each removed term to the owner goes, as unlinkOne does term by term.
+// The owner's id goes last, bound as well: the text is then the same for
+// every card with as many terms, and the server plans it once.
+BoundStatement withOwner(const QString &sql, const QStringList &texts, qint32 ownerId)
+{
+    QVariantList values;
+    for (const QString &t : texts)
+        values << TrimBlanks(t);
+    values << ownerId;
+    return {sql, values};
+}
+
+// One link of each removed term to the owner goes, as unlinkOne does term by term.
+BoundStatement removalStatement(const VocabularyText &v, const QString &linkTable, const QString &ownerColumn,
+                                qint32 ownerId, const QStringList &removed)
+{
+    const int owner = int(removed.size()) + 1;
+    return withOwner(QStringLiteral("DELETE FROM %1 WHERE Id IN (SELECT min(Id) FROM %1 WHERE %2=?%3 AND +%4 IN "
+                                    "(%5) GROUP BY %4)")
+                         .arg(checkedName(linkTable), checkedName(ownerColumn))
+                         .arg(owner)
+                         .arg(v.idColumn, termIdsOf(v, int(removed.size())).join(QStringLiteral(", "))),
+                     removed, ownerId);
+}
+
+// Each term the vocabulary holds and the owner is not linked to yet gets its
+// link, once, in the order of the list (an export lists the links in the
+// order they were made).
+BoundStatement additionStatement(const VocabularyText &v, const QString &linkTable, const QString &ownerColumn,
+                                 qint32 ownerId, const QStringList &terms)
+{
+    QStringList rows;
+    for (int i = 1; i <= terms.size(); ++i)
+        rows << QStringLiteral("SELECT %1 AS n, %2 AS id").arg(i).arg(termIdOf(v, i));
+    const int owner = int(terms.size()) + 1;
+    return withOwner(QStringLiteral("INSERT INTO %1 (%2, %3) SELECT s.id, CAST(?%4 AS integer) FROM (SELECT id, "
+                                    "min(n) AS n FROM (%5) u WHERE id IS NOT NULL GROUP BY id) s WHERE NOT EXISTS "
+                                    "(SELECT 1 FROM %1 WHERE +%2=s.id AND %3=?%4) ORDER BY s.n")
+                         .arg(checkedName(linkTable), v.idColumn, checkedName(ownerColumn))
+                         .arg(owner)
+                         .arg(rows.join(QStringLiteral(" UNION ALL "))),
+                     terms, ownerId);
+}
+
+// The removals and additions of every list sent together as one step.
+// False, the step undone whole, when the catalogue refused one of them.
+bool writeLinksTogether(CatalogueConnection &connection, const std::vector<TermListLinks> &lists,
+                        const QString &ownerColumn, qint32 ownerId)
+{
+    std::vector<BoundStatement> statements;
+    for (const TermListLinks &l : lists) {
+        const VocabularyText &v = textsOf(l.list.vocabulary());
+        // Removals first, so that a term removed and added again ends up linked.
+        if (!l.list.removed().isEmpty())
+            statements.push_back(removalStatement(v, l.linkTable, ownerColumn, ownerId, l.list.removed()));
+        if (!l.list.terms().isEmpty())
+            statements.push_back(additionStatement(v, l.linkTable, ownerColumn, ownerId, l.list.terms()));
+    }
+    if (statements.empty())
+        return true;
+    try {
+        SavepointStep step(connection, QStringLiteral("term_links"));
+        connection.executeTogether(statements);
+        step.commit();
+    } catch (const StoreError &) {
+        return false;
+    }
+    return true;
 }
 
 const TextCollation &collation()
@@ -103,16 +206,23 @@ TermIndex::TermIndex(VarGlobal &vars, Vocabulary vocabulary, QObject *parent)
 {
 }
 
-void TermIndex::loadPicker()
+QString TermIndex::pickerQuery() const
 {
-    const VocabularyText &v = textsOf(m_vocabulary);
-    m_picker.clear();
     // The indexed sort key gives the Italian order of the text without sorting
     // the whole vocabulary each time a card or a chapter opens.
-    FillListFromQuery(m_vars.connection(),
-                      QStringLiteral("SELECT Descrizione FROM %1 ORDER BY %2;")
-                          .arg(v.table, SortKeyColumn(QStringLiteral("Descrizione"))),
-                      QStringLiteral("Descrizione"), m_picker);
+    return QStringLiteral("SELECT Descrizione FROM %1 ORDER BY %2;")
+        .arg(textsOf(m_vocabulary).table, SortKeyColumn(QStringLiteral("Descrizione")));
+}
+
+void TermIndex::readPickerAhead()
+{
+    m_vars.connection().readAhead(pickerQuery());
+}
+
+void TermIndex::loadPicker()
+{
+    m_picker.clear();
+    FillListFromQuery(m_vars.connection(), pickerQuery(), QStringLiteral("Descrizione"), m_picker);
     m_pickerText = m_picker.isEmpty() ? QString() : m_picker.first();
     emit pickerChanged();
 }
@@ -140,25 +250,35 @@ void TermIndex::setSelectedTerm(int row)
     m_selected = (row >= 0 && row < m_terms.size()) ? row : -1;
 }
 
+QString TermIndex::termsQuery(const QString &linkTable, const QString &ownerColumn, const QString &ownerId) const
+{
+    bool ok = false;
+    const qint32 id = ownerId.trimmed().toInt(&ok);
+    if (!ok)
+        return {};
+    const VocabularyText &v = textsOf(m_vocabulary);
+    return QStringLiteral("SELECT Descrizione FROM %1,%2 WHERE %3=%4 AND %2.%5=%1.%5 ORDER BY Descrizione;")
+        .arg(v.table, checkedName(linkTable), checkedName(ownerColumn))
+        .arg(id)
+        .arg(v.idColumn);
+}
+
+void TermIndex::readTermsAhead(const QString &linkTable, const QString &ownerColumn, const QString &ownerId)
+{
+    const QString sql = termsQuery(linkTable, ownerColumn, ownerId);
+    if (!sql.isEmpty())
+        m_vars.connection().readAhead(sql);
+}
+
 void TermIndex::loadTerms(const QString &linkTable, const QString &ownerColumn, const QString &ownerId)
 {
     clearTerms();
-    bool ok = false;
-    const qint32 id = ownerId.trimmed().toInt(&ok);
-    if (ok) {
-        const VocabularyText &v = textsOf(m_vocabulary);
-        const QString table = checkedName(linkTable);
-        try {
-            FillListFromQuery(m_vars.connection(),
-                              QStringLiteral("SELECT Descrizione FROM %1,%2 WHERE %3=%4 AND %2.%5=%1.%5 "
-                                             "ORDER BY Descrizione;")
-                                  .arg(v.table, table, checkedName(ownerColumn))
-                                  .arg(id)
-                                  .arg(v.idColumn),
-                              QStringLiteral("Descrizione"), m_terms);
-        } catch (const StoreError &) {
-            m_terms.clear();
-        }
+    try {
+        const QString sql = termsQuery(linkTable, ownerColumn, ownerId);
+        if (!sql.isEmpty())
+            FillListFromQuery(m_vars.connection(), sql, QStringLiteral("Descrizione"), m_terms);
+    } catch (const StoreError &) {
+        m_terms.clear();
     }
     m_loaded = m_terms;
     m_loaded.sort();
@@ -293,6 +413,21 @@ QStringList SaveThesaurusLinks(CatalogueConnection &connection, const QString &l
                                const QString &ownerColumn, qint32 ownerId, const QStringList &removed)
 {
     return saveLinks(connection, TermIndex::Vocabulary::Thesaurus, linkTable, terms, ownerColumn, ownerId, removed);
+}
+
+QStringList SaveTermLinksTogether(CatalogueConnection &connection, const std::vector<TermListLinks> &lists,
+                                  const QString &ownerColumn, qint32 ownerId)
+{
+    // Only a server pays a request per statement: the file runs the
+    // statements of one term at a time, which it does faster than the few
+    // statements for many terms.
+    if (connection.isShared() && writeLinksTogether(connection, lists, ownerColumn, ownerId))
+        return {};
+    QStringList unlinked;
+    for (const TermListLinks &l : lists)
+        unlinked += saveLinks(connection, l.list.vocabulary(), l.linkTable, l.list.terms(), ownerColumn, ownerId,
+                              l.list.removed());
+    return unlinked;
 }
 
 TermLinks::TermLinks(TermIndex::Vocabulary vocabulary, const QString &linkTable, const QString &ownerColumn)

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 class CatalogueConnection;
 class VarGlobal;
@@ -39,6 +40,10 @@ public:
 
     // The owner's terms, in Descrizione order, from its link table.
     void loadTerms(const QString &linkTable, const QString &ownerColumn, const QString &ownerId);
+    // Announce the reads of loadTerms and loadPicker about to be made, so that
+    // a server answers them with another request (see CatalogueConnection::readAhead).
+    void readTermsAhead(const QString &linkTable, const QString &ownerColumn, const QString &ownerId);
+    void readPickerAhead();
     void clearTerms();
 
     // The "Aggiungi" and "Rimuovi" buttons. A term the user declines to add
@@ -68,6 +73,9 @@ signals:
 
 private:
     bool refusedHere() const;
+    QString pickerQuery() const;
+    // Empty when ownerId is not a number.
+    QString termsQuery(const QString &linkTable, const QString &ownerColumn, const QString &ownerId) const;
 
     VarGlobal &m_vars;
     Vocabulary m_vocabulary;
@@ -91,6 +99,21 @@ QStringList SaveDescriptorLinks(CatalogueConnection &connection, const QString &
                                 const QString &ownerColumn, qint32 ownerId, const QStringList &removed);
 QStringList SaveThesaurusLinks(CatalogueConnection &connection, const QString &linkTable, const QStringList &terms,
                                const QString &ownerColumn, qint32 ownerId, const QStringList &removed);
+
+// One term list of an owner and the link table it is written to.
+struct TermListLinks {
+    const TermIndex &list;
+    QString linkTable;
+};
+
+// Writes the links of several term lists of one owner (a card's descriptors
+// and thesaurus terms) as SaveDescriptorLinks does for each list in turn.
+// On a server, a statement per list for the removals and one for the
+// additions are sent together: one request, whatever the number of terms.
+// Should the catalogue refuse one of them, nothing of them stays and the
+// links are written term by term, so that the refused terms can be named.
+QStringList SaveTermLinksTogether(CatalogueConnection &connection, const std::vector<TermListLinks> &lists,
+                                  const QString &ownerColumn, qint32 ownerId);
 
 // The links of one vocabulary's terms to the owners of one link table, by the
 // terms' vocabulary ids: the save above writes through it, and so does a writer

@@ -114,16 +114,30 @@ const SubRecordKind &ArticleKind()
     return kind;
 }
 
+namespace {
+
+QString pendingLinksQuery(const SubRecordDescription &tables, const QString &cardColumn)
+{
+    return QStringLiteral("SELECT * FROM %1 WHERE %2=-1").arg(tables.linkTable, cardColumn);
+}
+
+}  // namespace
+
 void DiscardPendingLinks(CatalogueConnection &connection, const SubRecordDescription &tables, const QString &cardColumn)
 {
     QStringList ids;
     try {
-        FillListFromQuery(connection, QStringLiteral("SELECT * FROM %1 WHERE %2=-1").arg(tables.linkTable, cardColumn),
-                          tables.idColumn, ids);
+        FillListFromQuery(connection, pendingLinksQuery(tables, cardColumn), tables.idColumn, ids);
     } catch (const StoreError &) {
     }
     for (const QString &id : ids)
         DeleteSubRecord(connection, tables, id.toInt(), CascadeErrors::Ignore);
+}
+
+void ReadLeftoverPendingLinksAhead(CatalogueConnection &connection)
+{
+    for (const SubRecordKind *kind : {&ChapterKind(), &ArticleKind()})
+        connection.readAhead(pendingLinksQuery(kind->tables, kind->cardColumn));
 }
 
 void DiscardLeftoverPendingLinks(CatalogueConnection &connection)

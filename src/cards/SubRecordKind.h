@@ -58,3 +58,6 @@ void DiscardPendingLinks(CatalogueConnection &connection, const SubRecordDescrip
 // kinds, with their sub-records, in one transaction. Runs before any editor can
 // re-point placeholder links to a card of its own.
 void DiscardLeftoverPendingLinks(CatalogueConnection &connection);
+// Announces the look-ups of the clean-up above (on a server they then travel
+// with the request before it; usually they find nothing).
+void ReadLeftoverPendingLinksAhead(CatalogueConnection &connection);

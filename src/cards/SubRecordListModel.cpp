@@ -155,17 +155,25 @@ void SubRecordListModel::ClearSubRecordList()
     setSelectedRow(-1);
 }
 
+QString SubRecordListModel::rowsQuery(const QString &condition) const
+{
+    const SubRecordDescription &t = m_kind.tables;
+    return QStringLiteral("SELECT %1.%2,%1.%3,%4.%5 FROM %1,%4 WHERE %6 AND %4.%2=%1.%2;")
+        .arg(t.table, t.idColumn, m_kind.headingColumn, t.linkTable, m_kind.cardColumn, condition);
+}
+
+QString SubRecordListModel::cardCondition(const QString &cardId) const
+{
+    return QStringLiteral("%1.%2=%3").arg(m_kind.tables.linkTable, m_kind.cardColumn).arg(cardId.toInt());
+}
+
 void SubRecordListModel::loadRows(const QString &condition)
 {
     beginResetModel();
     m_items.clear();
     m_selected = -1;
-    const SubRecordDescription &t = m_kind.tables;
     try {
-        auto rs = OpenRecordset(
-            m_editor.connection(),
-            QStringLiteral("SELECT %1.%2,%1.%3,%4.%5 FROM %1,%4 WHERE %6 AND %4.%2=%1.%2;")
-                .arg(t.table, t.idColumn, m_kind.headingColumn, t.linkTable, m_kind.cardColumn, condition));
+        auto rs = OpenRecordset(m_editor.connection(), rowsQuery(condition));
         for (; !rs->isEOF(); rs->MoveNext()) {
             // A row that cannot be read is skipped.
             try {
@@ -192,7 +200,14 @@ void SubRecordListModel::FillSubRecordList(const QString &cardId)
         ClearSubRecordList();
         return;
     }
-    loadRows(QStringLiteral("%1.%2=%3").arg(m_kind.tables.linkTable, m_kind.cardColumn).arg(id.toInt()));
+    loadRows(cardCondition(id));
+}
+
+void SubRecordListModel::ReadSubRecordListAhead(const QString &cardId)
+{
+    const QString id = cardId.trimmed();
+    if (!id.isEmpty())
+        m_editor.connection().readAhead(rowsQuery(cardCondition(id)));
 }
 
 void SubRecordListModel::reloadFromDatabase()

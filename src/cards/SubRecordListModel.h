@@ -59,6 +59,7 @@ public:
     // SubRecordList: the cycle shows or clears a card.
     void FillSubRecordList(const QString &cardId) override;
     void ClearSubRecordList() override;
+    void ReadSubRecordListAhead(const QString &cardId) override;
 
     // What the dialog's Memorizza changed.
     void addItem(const QString &key, const QString &text);
@@ -77,6 +78,8 @@ private:
     // editedId: the sub-record to edit, 0 to insert one for the card in the editor's curid.
     void runDialog(qint32 editedId);
     void loadRows(const QString &condition);
+    QString rowsQuery(const QString &condition) const;
+    QString cardCondition(const QString &cardId) const;
     int sortedRow(const QString &text) const;
     void resort();
     bool lessThan(const QString &a, const QString &b) const;

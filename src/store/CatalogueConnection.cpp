@@ -73,10 +73,34 @@ void CatalogueConnection::execute(const QString &sql, const QVariantList &params
     s.reset();
 }
 
+void CatalogueConnection::executeTogether(const std::vector<BoundStatement> &statements)
+{
+    ++m_engine->unseenChanges;
+    if (statements.empty() || m_engine->executeTogether(statements))
+        return;
+    for (const BoundStatement &s : statements)
+        execute(s.sql, s.params);
+}
+
+void CatalogueConnection::executeWithNext(const QString &sql, const QVariantList &params)
+{
+    ++m_engine->unseenChanges;
+    if (!m_engine->holdWrite({sql, params}))
+        execute(sql, params);
+}
+
+void CatalogueConnection::readAhead(const QString &sql, const QVariantList &params)
+{
+    if (m_engine->isOpen())
+        m_engine->readAhead({sql, params});
+}
+
 void CatalogueConnection::control(const QString &sql)
 {
     // Beginning, committing or marking a step changes no row: what recordsets
     // read ahead stays good (a remote catalogue would pay to read it again).
+    if (m_engine->holdControl(sql))
+        return;
     EngineCursor &s = m_engine->cached(sql);
     try {
         while (s.step()) {
@@ -239,5 +263,7 @@ void CatalogueConnection::RollbackTrans()
     ++m_engine->unseenChanges;
     if (m_engine->outsideTransaction())
         return;  // the engine has rolled it back already
+    if (m_engine->holdControl(QStringLiteral("ROLLBACK")))
+        return;  // nothing of it had reached the server
     execute(QStringLiteral("ROLLBACK"));
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "store/BoundStatement.h"
+
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <vector>
 
 class BusyWaitObserver;
 class StoreEngine;
@@ -78,6 +81,18 @@ public:
 
     // A statement without rows. Values in params are bound to ?1, ?2 ...
     void execute(const QString &sql, const QVariantList &params = {});
+    // Statements without rows run in this order; on a server they go in one
+    // request. Throws the first refusal. Run them inside a step (a
+    // savepoint) when they must land together or not at all.
+    void executeTogether(const std::vector<BoundStatement> &statements);
+    // A statement without rows whose refusal only the next statement needs
+    // to report (the commit that follows it): a server gets it with that
+    // statement. The file runs it at once.
+    void executeWithNext(const QString &sql, const QVariantList &params = {});
+    // A query about to be run with exactly this text and these values: a
+    // server sends it with the next request, so that running it costs no
+    // request of its own. Nothing for the file.
+    void readAhead(const QString &sql, const QVariantList &params = {});
     // Rows changed by the last execute.
     int changes() const;
     // First column of the first row of a query, invalid when there is no row.

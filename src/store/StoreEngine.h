@@ -1,9 +1,12 @@
 #pragma once
 
+#include "store/BoundStatement.h"
+
 #include <QHash>
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <vector>
 
 class PackedRows;
 struct SchemaTable;
@@ -134,6 +137,37 @@ public:
 
     // Requests sent to a server and answered so far; 0 for a file.
     virtual qint64 roundTrips() const { return 0; }
+
+    // Where every request costs a network round trip, statements whose answer
+    // is not needed at once travel with a request the program makes anyway.
+    // An engine without round trips (the file) runs each one when asked.
+    //
+    // BEGIN, SAVEPOINT or RELEASE held back until the next request, which then
+    // reports its refusal; COMMIT or ROLLBACK of a transaction none of whose
+    // statements has left yet, dropped with them. False when the engine
+    // sends it now.
+    virtual bool holdControl(const QString &sql)
+    {
+        (void)sql;
+        return false;
+    }
+    // A write whose outcome only the next request needs (the commit after
+    // it), held back like a control; false when the engine runs it now.
+    virtual bool holdWrite(const BoundStatement &statement)
+    {
+        (void)statement;
+        return false;
+    }
+    // Statements run in order as one request; throws the first refusal. False
+    // when the engine has no such request: the caller runs them one by one.
+    virtual bool executeTogether(const std::vector<BoundStatement> &statements)
+    {
+        (void)statements;
+        return false;
+    }
+    // A query the program is about to run with exactly this text and these
+    // values: sent with the next request, and answered from what came back.
+    virtual void readAhead(const BoundStatement &statement) { (void)statement; }
 
     // Changes the engine's counter does not show (a rollback, a schema change).
     qint64 unseenChanges = 0;

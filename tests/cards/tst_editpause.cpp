@@ -25,6 +25,7 @@ private slots:
     void workChangedMeanwhileIsLostWhole();
     void serverCutWhilePausedLosesNothing();
     void eventLoopWaitingPausesByItself();
+    void writesSentTogetherAreMadeAgainToo();
 };
 
 void TestEditPause::insertMadeAgainKeepsItsId_data()
@@ -231,6 +232,33 @@ void TestEditPause::eventLoopWaitingPausesByItself()
         QStringLiteral("ok"));
     QVERIFY(session.commit());
     QCOMPARE(other.run(QStringLiteral("SELECT count(*) FROM Capitoli")), QStringLiteral("0"));
+}
+
+// Writes that travel together, or wait for the next request, join the
+// journal as any other: a pause between them loses none.
+void TestEditPause::writesSentTogetherAreMadeAgainToo()
+{
+    SubRecordFixture f;
+    const qint32 book = f.book(f.storia, QStringLiteral("Libro"));
+    const qint32 first = f.chapter(-1, QStringLiteral("Uno"));
+    const qint32 second = f.chapter(-1, QStringLiteral("Due"));
+    CatalogueConnection &db = f.catalogue.db;
+    OtherProgram other(f.catalogue);
+    const QString link = QStringLiteral("UPDATE Libri_Capitoli SET IdLibro=?1 WHERE IdCapitoli=?2");
+    db.BeginTrans(CatalogueConnection::TransactionSpan::UserPauses);
+    db.executeTogether({{link, {book, first}}, {link, {book, second}}});
+    db.pauseTransaction();
+    db.executeWithNext(QStringLiteral("DELETE FROM Capitoli_DescrMinori WHERE IdCapitoli=?1"), {first});
+    db.pauseTransaction();
+    QCOMPARE(other.run(QStringLiteral("SELECT count(*) FROM Libri_Capitoli WHERE IdLibro=%1").arg(book)),
+             QStringLiteral("0"));
+    db.executeTogether({{QStringLiteral("UPDATE Capitoli SET Note='letto' WHERE IdCapitoli=?1"), {second}}});
+    db.pauseTransaction();
+    db.CommitTrans();
+    QCOMPARE(other.run(QStringLiteral("SELECT count(*) FROM Libri_Capitoli WHERE IdLibro=%1").arg(book)),
+             QStringLiteral("2"));
+    QCOMPARE(other.run(QStringLiteral("SELECT Note FROM Capitoli WHERE IdCapitoli=%1").arg(second)),
+             QStringLiteral("letto"));
 }
 
 QTEST_MAIN(TestEditPause)

@@ -31,12 +31,12 @@ public:
     void appendRow(PackedRows &rows) const override;
 
 private:
+    friend class PgEngine;  // reads the statement and its values to send them with others
     void run() const;
 
     PgEngine &m_engine;
     QByteArray m_sql;
-    QByteArray m_name;             // of the statement prepared on the server, for a kept one
-    mutable int m_preparedOn = 0;  // the engine's connection it was prepared on
+    QByteArray m_name;  // of the statement prepared on the server, for a kept one
     std::vector<QByteArray> m_params;
     std::vector<bool> m_nulls;
     mutable PGresult *m_result = nullptr;

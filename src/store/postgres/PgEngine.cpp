@@ -6,6 +6,7 @@
 #include "store/postgres/PgCursor.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -92,6 +93,7 @@ PgEngine::~PgEngine()
 
 void PgEngine::close()
 {
+    forgetHeld();
     m_statements.clear();
     if (conn)
         PQfinish(conn);
@@ -123,15 +125,21 @@ PGresult *PgEngine::beforeRequest(const QByteArray &sql)
         if (sql != "ROLLBACK")
             throw PendingWorkLostError(m_lostReason);
         m_lostReason.clear();
+        // What waited to be sent belonged to the lost transaction: sent now,
+        // outside any, it would be committed alone.
+        dropHeldWork();
         if (m_pausable) {
             endPausable();
             return PQmakeEmptyPGresult(conn, PGRES_COMMAND_OK);
         }
     }
-    if (m_pausable && !m_replaying) {
+    if (m_pausable && !m_settingUp) {
         if (m_paused && !needsTransaction(sql)) {
             if (sql == "COMMIT" || sql == "ROLLBACK") {
-                endPausable();  // nothing was written: nothing to end on the server
+                // Nothing of it is on the server: nothing to end there.
+                if (sql == "ROLLBACK")
+                    dropHeldWork();
+                endPausable();
                 return PQmakeEmptyPGresult(conn, PGRES_COMMAND_OK);
             }
             // A read before any write runs as any read, outside a transaction.
@@ -144,11 +152,41 @@ PGresult *PgEngine::beforeRequest(const QByteArray &sql)
     return nullptr;
 }
 
+void PgEngine::dropHeldWork()
+{
+    m_held.erase(std::remove_if(m_held.begin(), m_held.end(), [](const Pipelined &p) { return !p.prepare; }),
+                 m_held.end());
+    m_readAhead.clear();
+}
+
+void PgEngine::afterAnswer(const QByteArray &sql, const std::vector<QByteArray> &params, const std::vector<bool> &nulls,
+                           const PGresult *result)
+{
+    if (!m_pausable || m_settingUp)
+        return;
+    if (sql == "COMMIT" || sql == "ROLLBACK")
+        endPausable();
+    else if (result)
+        journal(sql, params, nulls, result);
+}
+
 PGresult *PgEngine::run(const QByteArray &sql, const std::vector<QByteArray> &params, const std::vector<bool> &nulls,
                         const QByteArray &preparedName)
 {
     if (PGresult *answered = beforeRequest(sql))
         return answered;
+    if (!m_settingUp) {
+        if (PGresult *answer = takeAnswer(sql, params, nulls))
+            return answer;
+        // A transaction made again is checked before anything can commit it:
+        // a replayed write that changed other rows is no refusal the server
+        // would stop the COMMIT for.
+        if (sql == "COMMIT"
+            && std::any_of(m_held.begin(), m_held.end(), [](const Pipelined &p) { return p.fromJournal; }))
+            PQclear(runWithHeld("SELECT 1", {}, {}, {}));
+        if (!m_held.empty() || !m_readAhead.empty())
+            return runWithHeld(sql, params, nulls, preparedName);
+    }
     std::vector<const char *> values(params.size());
     std::vector<int> lengths(params.size());
     for (std::size_t i = 0; i < params.size(); ++i) {
@@ -168,17 +206,11 @@ PGresult *PgEngine::run(const QByteArray &sql, const std::vector<QByteArray> &pa
     if (PQstatus(conn) == CONNECTION_OK)
         m_inTransaction = PQtransactionStatus(conn) != PQTRANS_IDLE;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-        if (m_pausable && (sql == "COMMIT" || sql == "ROLLBACK"))
-            endPausable();
+        afterAnswer(sql, params, nulls, nullptr);
         refuse(result);
     }
     noteCommand(result);
-    if (m_pausable && !m_replaying) {
-        if (sql == "COMMIT" || sql == "ROLLBACK")
-            endPausable();
-        else
-            journal(sql, params, nulls, result);
-    }
+    afterAnswer(sql, params, nulls, result);
     return result;
 }
 
@@ -202,11 +234,11 @@ void PgEngine::ensureConnected()
     if (m_pausable && !lost)
         m_paused = true;
     m_inTransaction = false;
-    const bool replaying = m_replaying;
-    m_replaying = true;  // the connection's own set-up is no work of the transaction
+    const bool replaying = m_settingUp;
+    m_settingUp = true;  // the connection's own set-up is no work of the transaction
     command(QStringLiteral("SET search_path = lorvane, pg_catalog"));
     command(QStringLiteral("LISTEN lorvane"));
-    m_replaying = replaying;
+    m_settingUp = replaying;
     if (lost) {
         m_journal.clear();
         m_lostReason = QStringLiteral(
@@ -246,7 +278,9 @@ EngineCursor &PgEngine::cached(const QString &sql)
             m_statements.clear();
             command(QStringLiteral("DEALLOCATE ALL"));
         }
-        it = m_statements.insert(sql, std::make_shared<PgCursor>(*this, sql, true));
+        // Prepared only with values to bind: a statement without any (COMMIT)
+        // costs one request either way, and preparing it would cost one more.
+        it = m_statements.insert(sql, std::make_shared<PgCursor>(*this, sql, sql.contains(QLatin1Char('?'))));
     }
     PgCursor &s = **it;
     s.reset();
@@ -307,6 +341,8 @@ void PgEngine::serialize(const QString &key)
 
 bool PgEngine::outsideTransaction() const
 {
+    if (transactionHeld())
+        return false;  // its BEGIN waits for the next request
     if (!m_lostReason.isEmpty() || m_pausable)
         return false;  // the program must still end what it believes open
     return !conn || PQtransactionStatus(conn) == PQTRANS_IDLE;
@@ -448,14 +484,9 @@ void PgCursor::run() const
         m_row = -1;
         return;
     }
-    if (!m_name.isEmpty() && m_preparedOn != m_engine.connectionNumber()) {
-        PGresult *p = PQprepare(m_engine.conn, m_name.constData(), m_sql.constData(), 0, nullptr);
-        ++m_engine.requests;
-        if (!p || PQresultStatus(p) != PGRES_COMMAND_OK)
-            m_engine.refuse(p);
-        PQclear(p);
-        m_preparedOn = m_engine.connectionNumber();
-    }
+    // Prepared by the request that first runs it, which reports a refusal.
+    if (!m_name.isEmpty() && !m_engine.isPrepared(m_name))
+        m_engine.holdPrepare(m_name, m_sql);
     // Parameters never bound are Null, as in the file's engine.
     m_result = m_engine.run(m_sql, self.m_params, self.m_nulls, m_name);
     m_row = -1;
@@ -643,6 +674,11 @@ void PgEngine::pause()
     if (!m_pausable || m_paused || !m_lostReason.isEmpty() || !conn)
         return;
     m_paused = true;
+    const auto unsent = std::remove_if(m_held.begin(), m_held.end(), [](const Pipelined &p) { return p.fromJournal; });
+    if (unsent != m_held.end()) {
+        m_held.erase(unsent, m_held.end());
+        return;  // made again, but never sent: the server holds nothing
+    }
     if (PQstatus(conn) != CONNECTION_OK)
         return;  // the server has let go already; the journal is replayed on the new connection
     PGresult *r = PQexec(conn, "ROLLBACK");
@@ -653,9 +689,12 @@ void PgEngine::pause()
 
 bool PgEngine::needsTransaction(const QByteArray &sql) const
 {
-    if (sql == "COMMIT" || sql == "ROLLBACK")
-        return !m_journal.empty();
-    if (!m_journal.empty())
+    const bool heldWork = std::any_of(m_held.begin(), m_held.end(), [](const Pipelined &p) { return !p.prepare; });
+    if (sql == "ROLLBACK")
+        return false;
+    if (sql == "COMMIT")
+        return !m_journal.empty() || heldWork;
+    if (!m_journal.empty() || heldWork)
         return true;
     // A read before any write sees what every workstation sees; the lock
     // of serialize() must be taken inside the transaction it guards.
@@ -728,68 +767,58 @@ bool PgEngine::wroteRow(const QString &table, qint64 id) const
 
 void PgEngine::resume()
 {
-    const qint64 lastInsertId = m_lastInsertId;
-    m_replaying = true;
-    try {
-        try {
-            command(QStringLiteral("BEGIN"));
-        } catch (const StoreError &) {
-            // A connection the server dropped while the librarian paused held
-            // nothing: the transaction is begun on a new one.
-            if (!conn || PQstatus(conn) == CONNECTION_OK)
-                throw;
-            ensureConnected();
-            command(QStringLiteral("BEGIN"));
+    // The transaction begun again and its journal replayed go first with
+    // the next request, and are checked when their answers come back.
+    std::vector<Pipelined> again;
+    again.push_back({"BEGIN", {}, {}, {}, true});
+    for (std::size_t i = 0; i < m_journal.size(); ++i) {
+        const JournalEntry &e = m_journal[i];
+        Pipelined p{e.sql, e.params, e.nulls, {}, e.kind == JournalEntry::Kind::Savepoint};
+        if (e.added) {
+            // The row comes back under the id the program was given.
+            p.sql = PgInsertWithId(p.sql, tableInfo(e.rows.front().first).idColumn, int(p.params.size()) + 1);
+            p.params.push_back(QByteArray::number(e.rows.front().second));
+            p.nulls.push_back(false);
         }
-        for (const JournalEntry &e : m_journal) {
-            QByteArray sql = e.sql;
-            std::vector<QByteArray> params = e.params;
-            std::vector<bool> nulls = e.nulls;
-            if (e.added) {
-                // The row comes back under the id the program was given.
-                sql = PgInsertWithId(sql, tableInfo(e.rows.front().first).idColumn, int(params.size()) + 1);
-                params.push_back(QByteArray::number(e.rows.front().second));
-                nulls.push_back(false);
-            }
-            PGresult *r = run(sql, params, nulls);
-            const bool same = e.kind != JournalEntry::Kind::Write || std::atoi(PQcmdTuples(r)) == e.changes;
-            const bool sameId
-                = !e.added || (PQntuples(r) == 1 && std::atoll(PQgetvalue(r, 0, 0)) == e.rows.front().second);
-            PQclear(r);
-            if (!same || !sameId)
-                abandon(
-                    QStringLiteral("Un'altra postazione ha modificato nel frattempo le stesse schede: "
-                                   "le modifiche in corso non sono state salvate"));
-        }
-    } catch (const PendingWorkLostError &) {
-        m_replaying = false;
-        throw;
-    } catch (const StoreError &e) {
-        m_replaying = false;
-        if (!conn || PQstatus(conn) != CONNECTION_OK) {
-            // The server is away, not in disagreement: the journal waits for it.
-            m_paused = true;
-            throw;
-        }
-        abandon(QStringLiteral("Le modifiche in corso non si possono più applicare al catalogo (%1): "
-                               "non sono state salvate")
-                    .arg(e.message()));
+        p.replayOf = int(i);
+        again.push_back(std::move(p));
     }
-    m_replaying = false;
+    for (Pipelined &p : again)
+        p.fromJournal = true;
+    m_held.insert(m_held.begin(), std::make_move_iterator(again.begin()), std::make_move_iterator(again.end()));
     m_paused = false;
-    m_lastInsertId = lastInsertId;
     ++unseenChanges;  // other workstations may have committed while paused
+}
+
+QString PgEngine::replayDisagreement(const Pipelined &p, const PGresult *result) const
+{
+    const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        return QStringLiteral(
+                   "Le modifiche in corso non si possono più applicare al catalogo (%1): "
+                   "non sono state salvate")
+            .arg(serverMessage(result, conn));
+    if (p.replayOf < 0)
+        return {};
+    const JournalEntry &e = m_journal[std::size_t(p.replayOf)];
+    const PGresult *r = result;
+    const bool same
+        = e.kind != JournalEntry::Kind::Write || std::atoi(PQcmdTuples(const_cast<PGresult *>(r))) == e.changes;
+    const bool sameId = !e.added || (PQntuples(r) == 1 && std::atoll(PQgetvalue(r, 0, 0)) == e.rows.front().second);
+    if (same && sameId)
+        return {};
+    return QStringLiteral(
+        "Un'altra postazione ha modificato nel frattempo le stesse schede: "
+        "le modifiche in corso non sono state salvate");
 }
 
 void PgEngine::abandon(const QString &reason)
 {
-    const bool replaying = m_replaying;
-    m_replaying = true;
     if (conn && PQstatus(conn) == CONNECTION_OK && PQtransactionStatus(conn) != PQTRANS_IDLE) {
         PQclear(PQexec(conn, "ROLLBACK"));
         ++requests;
     }
-    m_replaying = replaying;
+    dropHeldWork();
     m_inTransaction = false;
     m_journal.clear();
     m_paused = true;

@@ -53,6 +53,14 @@ public:
     void pause() override;
     bool wroteRow(const QString &table, qint64 id) const override;
     void noteWrittenRow(const QString &table, qint64 id) override;
+    bool holdControl(const QString &sql) override;
+    bool holdWrite(const BoundStatement &statement) override;
+    bool executeTogether(const std::vector<BoundStatement> &statements) override;
+    void readAhead(const BoundStatement &statement) override;
+    // A kept statement prepared with the next request (the one that runs it).
+    void holdPrepare(const QByteArray &name, const QByteArray &sql);
+    // Whether the statement of that name is prepared on the present connection.
+    bool isPrepared(const QByteArray &name) const { return m_prepared.value(name) == m_connectionNumber; }
 
     // Runs one statement with text parameters (already in the server's
     // form, $1 ...) and returns its result, or throws the server's refusal.
@@ -108,7 +116,7 @@ private:
 
     bool m_pausable = false;  // the open transaction is one that may pause
     bool m_paused = false;    // ... and holds no transaction on the server now
-    bool m_replaying = false;
+    bool m_settingUp = false;
     bool m_committing = false;
     std::vector<JournalEntry> m_journal;
     // The work of the open transaction is gone (the connection dropped, or it
@@ -117,6 +125,54 @@ private:
     QString m_lostReason;
 
     qint64 m_lastInsertId = -1;  // given back by the last INSERT, -1 when it gave none
+
+    // A statement in the server's form with its values as text, waiting to
+    // travel with the next request (PgPipeline.cpp).
+    struct Pipelined {
+        QByteArray sql;
+        std::vector<QByteArray> params;
+        std::vector<bool> nulls;
+        QByteArray preparedName;
+        bool control = false;  // BEGIN, SAVEPOINT, RELEASE
+        bool prepare = false;  // preparing the statement under preparedName
+        // The paused transaction made again: its BEGIN, its journal's entries
+        // (replayOf: the entry, -1 for the BEGIN).
+        bool fromJournal = false;
+        int replayOf = -1;
+    };
+    // Why a statement of the transaction made again did not do what it did
+    // before; empty when it did.
+    QString replayDisagreement(const Pipelined &p, const PGresult *result) const;
+    // Journals, or ends, the pausable transaction after a statement's answer
+    // (nullptr: refused).
+    void afterAnswer(const QByteArray &sql, const std::vector<QByteArray> &params, const std::vector<bool> &nulls,
+                     const PGresult *result);
+    // Statements waiting for the next request that belong to the transaction
+    // (all but the preparations) are dropped, with the queries read ahead.
+    void dropHeldWork();
+    bool m_retrying = false;  // sending again on a new connection
+    Pipelined pipelined(const BoundStatement &statement);
+    // The same, run under the name of a kept statement (prepared with it if need be).
+    Pipelined keptPipelined(const BoundStatement &statement);
+    // Answers a query read ahead, once; any other statement that may write
+    // forgets every answer kept. nullptr when the server must be asked.
+    PGresult *takeAnswer(const QByteArray &sql, const std::vector<QByteArray> &params, const std::vector<bool> &nulls);
+    // The statement with what waits before it and the queries to read after
+    // it, in one request.
+    PGresult *runWithHeld(const QByteArray &sql, const std::vector<QByteArray> &params, const std::vector<bool> &nulls,
+                          const QByteArray &preparedName);
+    std::vector<PGresult *> sendTogether(const std::vector<Pipelined> &statements);
+    bool transactionHeld() const;
+    // Only BEGIN and savepoints are held since a BEGIN not yet sent.
+    bool transactionNeverLeft() const;
+    void forgetHeld();
+
+    std::vector<Pipelined> m_held;       // sent before the next request
+    std::vector<Pipelined> m_readAhead;  // sent after it
+    QHash<QByteArray, PGresult *> m_answers;
+    QHash<QByteArray, int> m_prepared;  // name -> the connection it was prepared on
+    void notePrepared(const std::vector<Pipelined> &statements, const std::vector<PGresult *> &results);
+
     int m_connectionNumber = 1;
     bool m_inTransaction = false;  // the server's own state after the last request
     int m_changes = 0;
