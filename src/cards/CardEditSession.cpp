@@ -150,15 +150,15 @@ void CardEditSession::repointPendingSubRecords(qint32 cardId, bool ignoreErrors)
     if (!m_member.subRecords)
         return;
     const QString sql
-        = QStringLiteral("UPDATE %1 SET %2 = ?1 WHERE %2=-1").arg(m_member.subRecords->linkTable, m_member.idColumn);
+        = QStringLiteral("UPDATE %1 SET %2 = ?1 WHERE %2=?2").arg(m_member.subRecords->linkTable, m_member.idColumn);
     if (!ignoreErrors) {
-        m_connection.execute(sql, {cardId});
+        m_connection.execute(sql, {cardId, m_connection.pendingCardId()});
         return;
     }
     // The commit follows at once: a server gets both in one request. Inside
     // its transaction a refusal there undoes the save, and the commit says so.
     try {
-        m_connection.executeWithNext(sql, {cardId});
+        m_connection.executeWithNext(sql, {cardId, m_connection.pendingCardId()});
     } catch (const StoreError &) {
     }
 }

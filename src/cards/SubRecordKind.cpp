@@ -116,9 +116,13 @@ const SubRecordKind &ArticleKind()
 
 namespace {
 
-QString pendingLinksQuery(const SubRecordDescription &tables, const QString &cardColumn)
+// This workstation's own: another's pending sub-records are not its to drop.
+QString pendingLinksQuery(CatalogueConnection &connection, const SubRecordDescription &tables,
+                          const QString &cardColumn)
 {
-    return QStringLiteral("SELECT * FROM %1 WHERE %2=-1").arg(tables.linkTable, cardColumn);
+    return QStringLiteral("SELECT * FROM %1 WHERE %2=%3")
+        .arg(tables.linkTable, cardColumn)
+        .arg(connection.pendingCardId());
 }
 
 }  // namespace
@@ -127,7 +131,7 @@ void DiscardPendingLinks(CatalogueConnection &connection, const SubRecordDescrip
 {
     QStringList ids;
     try {
-        FillListFromQuery(connection, pendingLinksQuery(tables, cardColumn), tables.idColumn, ids);
+        FillListFromQuery(connection, pendingLinksQuery(connection, tables, cardColumn), tables.idColumn, ids);
     } catch (const StoreError &) {
     }
     for (const QString &id : ids)
@@ -137,7 +141,7 @@ void DiscardPendingLinks(CatalogueConnection &connection, const SubRecordDescrip
 void ReadLeftoverPendingLinksAhead(CatalogueConnection &connection)
 {
     for (const SubRecordKind *kind : {&ChapterKind(), &ArticleKind()})
-        connection.readAhead(pendingLinksQuery(kind->tables, kind->cardColumn));
+        connection.readAhead(pendingLinksQuery(connection, kind->tables, kind->cardColumn));
 }
 
 void DiscardLeftoverPendingLinks(CatalogueConnection &connection)

@@ -215,7 +215,10 @@ void SubRecordListModel::reloadFromDatabase()
     // Placeholder links can only belong to the card held: leftovers of other
     // runs are gone before an editor opens.
     const qint32 card = m_editor.currentCardId();
-    loadRows(QStringLiteral("%1.%2 IN (%3,-1)").arg(m_kind.tables.linkTable, m_kind.cardColumn).arg(card));
+    loadRows(QStringLiteral("%1.%2 IN (%3,%4)")
+                 .arg(m_kind.tables.linkTable, m_kind.cardColumn)
+                 .arg(card)
+                 .arg(m_editor.connection().pendingCardId()));
 }
 
 void SubRecordListModel::addItem(const QString &key, const QString &text)
@@ -265,7 +268,7 @@ void SubRecordListModel::Inserisci()
         // card id; a stored card's join the session's transaction.
         if (!session.beginSubRecordInsert(e.Browsing))
             return;
-        e.curid = e.NewCardMode ? -1 : e.currentCardId();
+        e.curid = e.NewCardMode ? e.connection().pendingCardId() : e.currentCardId();
         runDialog(0);
     });
 }

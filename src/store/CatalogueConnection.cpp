@@ -32,6 +32,7 @@ void CatalogueConnection::open(const QString &path, OpenMode mode)
     engine->busyObserver = m_engine->busyObserver;
     m_engine = std::move(engine);
     m_canWrite = true;
+    m_pendingCardId = -1;
     openFile(path, mode);
 }
 

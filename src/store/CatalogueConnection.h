@@ -48,6 +48,11 @@ public:
     QString transportSecurity() const;
     // Whether the open catalogue is held by a server (shared), not a file.
     bool isShared() const;
+    // The card id that chapters and articles of a card not yet stored are
+    // linked to until it is: -1 in a file; on a server, a negative number of
+    // this workstation's own, so that one librarian's save or clean-up never
+    // takes or drops another's pending sub-records.
+    qint32 pendingCardId() const { return m_pendingCardId; }
     // Whether this login may change the catalogue: false for a reading-room
     // workstation, whose role the server grants reading only (the server
     // refuses its writes whatever the program does).
@@ -166,6 +171,7 @@ private:
     QString m_path;
     bool m_inTransaction = false;
     bool m_canWrite = true;
+    qint32 m_pendingCardId = -1;
     QString m_savepointOpener;  // the savepoint that began the transaction, on an engine that needs one
     int m_lockFd = -1;
     bool m_createdLockFile = false;

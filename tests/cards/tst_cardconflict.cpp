@@ -27,6 +27,7 @@ private slots:
     void f5ReadsTheCardSetAgain_data();
     void f5ReadsTheCardSetAgain();
     void othersCommitsAreToldWithoutMovingTheEditor();
+    void pendingChaptersOfTwoWorkstationsStayApart();
 };
 
 void TestCardConflict::secondSaveOfTheSameCardAsksWhatToKeep_data()
@@ -319,6 +320,48 @@ void TestCardConflict::othersCommitsAreToldWithoutMovingTheEditor()
     editor->Previous();
     QCOMPARE(editor->fieldText(QStringLiteral("Resp")), QStringLiteral("Neri"));
     QVERIFY(editor->CheckOtherWorkstations());
+}
+
+// Two librarians each start a new book and give it a chapter before saving:
+// each list shows its own, and each save takes its own chapter only.
+void TestCardConflict::pendingChaptersOfTwoWorkstationsStayApart()
+{
+    SubRecordFixture f;
+    CatalogueConnection second;
+    second.openServer(f.catalogue.server->conninfo());
+    QVERIFY(second.pendingCardId() != f.catalogue.db.pendingCardId());
+    ScriptedPrompt secondPrompt;
+    VarGlobal secondVars(second, secondPrompt);
+    secondVars.CurrentClassificationId = QString::number(f.storia);
+    ScriptedDialogs secondDialogs;
+
+    auto mine = f.openBooks();
+    BookEditorModel theirs(secondVars);
+    QVERIFY(theirs.Open());
+    theirs.listcapitoli().setDialogHost(&secondDialogs);
+    mine->New();
+    theirs.New();
+    f.dialogs.store(QStringLiteral("Mio"));
+    mine->listcapitoli().Inserisci();
+    secondDialogs.store(QStringLiteral("Suo"));
+    theirs.listcapitoli().Inserisci();
+    theirs.listcapitoli().reloadFromDatabase();
+    QCOMPARE(SubRecordFixture::texts(theirs.listcapitoli()), QStringList({"Suo"}));
+
+    mine->setFieldText(QStringLiteral("Titolo"), QStringLiteral("Primo"));
+    mine->Next();
+    // Opening an editor drops this workstation's leftovers, not the other's pending ones.
+    auto again = f.openBooks();
+    theirs.setFieldText(QStringLiteral("Titolo"), QStringLiteral("Secondo"));
+    theirs.Next();
+    QVERIFY(f.prompt.shown().empty());
+    QVERIFY(secondPrompt.shown().empty());
+    for (const auto &[title, chapter] : {std::pair{"Primo", "Mio"}, std::pair{"Secondo", "Suo"}})
+        QCOMPARE(otherSaves(f, QStringLiteral("SELECT string_agg(c.Intestazione, ',') FROM Libri b JOIN "
+                                              "Libri_Capitoli l ON l.IdLibro = b.IdLibro JOIN Capitoli c ON "
+                                              "c.IdCapitoli = l.IdCapitoli WHERE b.Titolo = '%1'")
+                                   .arg(QLatin1String(title))),
+                 QLatin1String(chapter));
 }
 
 QTEST_MAIN(TestCardConflict)

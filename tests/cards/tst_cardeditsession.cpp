@@ -133,10 +133,11 @@ void TestCardEditSession::cancelNamesTheRevokedDeletion()
     // Nothing deleted: nothing to bring back.
     QCOMPARE(session.cancel(), 0);
     // A new card's pending sub-records go with Cancel, stored ones stay.
-    f.chapter(-1, QStringLiteral("In attesa"));
+    const qint32 pending = f.catalogue.db.pendingCardId();
+    f.chapter(pending, QStringLiteral("In attesa"));
     QCOMPARE(session.cancel(), 0);
     QCOMPARE(f.count(QStringLiteral("Capitoli")), 1);
-    QCOMPARE(f.count(QStringLiteral("Libri_Capitoli WHERE IdLibro=-1")), 0);
+    QCOMPARE(f.count(QStringLiteral("Libri_Capitoli WHERE IdLibro=%1").arg(pending)), 0);
 }
 
 QTEST_GUILESS_MAIN(TestCardEditSession)

@@ -5,6 +5,7 @@
 #include "store/postgres/PgEngine.h"
 
 #include <libpq-fe.h>
+#include <QRandomGenerator>
 #include <QSet>
 #include <memory>
 
@@ -110,6 +111,8 @@ void CatalogueConnection::openServer(const QString &connectionString, const QStr
                                                 "successiva)")
                                      .arg(QString::fromUtf8(PQparameterStatus(conn, "server_version")))));
     m_engine = std::move(engine);
+    // Below -1, which a file's catalogue copied here may still hold.
+    m_pendingCardId = -2 - qint32(QRandomGenerator::system()->bounded(0x7ffffff0));
     auto &pg = static_cast<PgEngine &>(*m_engine);
     m_path = place;
     try {
