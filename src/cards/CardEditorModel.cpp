@@ -623,15 +623,20 @@ void CardEditorModel::navigate(CardAction move)
                 break;
             }
             readShownCardAhead();
-            ShowCard();
-            Browsing = true;
-            NewCardMode = false;
-            FillSubRecordList();
-            m_session.cardLeft();
+            showStoredCard();
         }
         UpdateStatusLabel();
         refreshDeleteButton();
     });
+}
+
+void CardEditorModel::showStoredCard()
+{
+    ShowCard();
+    Browsing = true;
+    NewCardMode = false;
+    FillSubRecordList();
+    m_session.cardLeft();
 }
 
 const QString CardEditorModel::ReadOnlyText

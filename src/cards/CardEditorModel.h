@@ -193,6 +193,9 @@ private:
     // Announces what ShowCard and FillSubRecordList will read for the current
     // row, so that a server answers it all with one request.
     void readShownCardAhead();
+    // The card the set stands on, shown as stored with its sub-records; the
+    // card left holds nothing pending any more.
+    void showStoredCard();
     bool commitPendingDeletion();
     bool moveToCard(qint32 id);
     bool atCard() const;

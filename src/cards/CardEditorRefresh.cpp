@@ -101,11 +101,7 @@ void CardEditorModel::Refresh()
                 m_cards->MoveFirst();
                 m_cards->Move(qBound(1, position, count) - 1);
             }
-            ShowCard();
-            Browsing = true;
-            NewCardMode = false;
-            FillSubRecordList();
-            m_session.cardLeft();
+            showStoredCard();
             UpdateStatusLabel();
             if (!found && held >= 0)
                 prompt().notice(CardGoneText, Titles::App, UserPrompt::Icon::Information);
