@@ -3,6 +3,7 @@
 #include "store/CatalogueConnection.h"
 #include "store/Recordset.h"
 #include "store/Schema.h"
+#include "store/StoreError.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <limits>
 #include <random>
+#include <sqlite3.h>
 
 namespace {
 
@@ -148,7 +150,7 @@ void insert(CatalogueConnection &db, const QString &table, const QStringList &co
 
 QString CatalogueParams::key() const
 {
-    const QString text = QStringLiteral("v2-%1-%2-%3-%4-%5-%6-%7-%8-%9-%10-%11")
+    QString text = QStringLiteral("v2-%1-%2-%3-%4-%5-%6-%7-%8-%9-%10-%11")
                              .arg(classificationNodes)
                              .arg(fanOut)
                              .arg(maxDepth)
@@ -160,11 +162,102 @@ QString CatalogueParams::key() const
                              .arg(descriptorsPerCard)
                              .arg(thesaurusPerCard)
                              .arg(seed);
+    // One copy keeps the key the catalogue had before copies existed: its cached file stays valid.
+    if (copies != 1)
+        text += QStringLiteral("-x%1").arg(copies);
     return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
 }
 
+namespace {
+
+// Runs one statement on a raw handle; a failure ends the generation.
+void exec(sqlite3 *db, const QString &sql)
+{
+    char *error = nullptr;
+    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+        const QString why = QString::fromUtf8(error ? error : "?");
+        sqlite3_free(error);
+        throw StoreError(QStringLiteral("%1: %2").arg(sql, why));
+    }
+}
+
+// The multiplied catalogue: the single one copied, then its cards, chapters
+// and articles repeated in plain SQL under ids shifted by a whole copy. The
+// program's own indexes and keys are not needed here: its next open brings
+// them up to date, as for rows any other program wrote.
+void MultiplyCatalogue(const QString &path, const CatalogueParams &p)
+{
+    CatalogueParams single = p;
+    single.copies = 1;
+    if (!QFile::copy(CachedCatalogue(single), path))
+        throw StoreError(QStringLiteral("cannot copy the catalogue to %1").arg(path));
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    sqlite3 *db = nullptr;
+    if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK)
+        throw StoreError(QStringLiteral("cannot open %1").arg(path));
+    const QHash<QString, int> shift{{"idlibro", p.cardsPerKind},   {"idrivista", p.cardsPerKind},
+                                    {"idnbm", p.cardsPerKind},     {"idlettgrigia", p.cardsPerKind},
+                                    {"idcapitoli", p.chapters},    {"idarticoli", p.articles}};
+    // Each table with the column whose value tells an original row.
+    const QList<QPair<QString, QString>> tables{
+        {"Libri", "IdLibro"},
+        {"Riviste", "IdRivista"},
+        {"Nbm", "IdNbm"},
+        {"LettGrigia", "IdLettGrigia"},
+        {"Libri_Descrittori", "IdLibro"},
+        {"Libri_Thesaurus", "IdLibro"},
+        {"Riviste_Descrittori", "IdRivista"},
+        {"Riviste_Thesaurus", "IdRivista"},
+        {"Nbm_Descrittori", "IdNbm"},
+        {"Nbm_Thesaurus", "IdNbm"},
+        {"LettGrigia_Descrittori", "IdLettGrigia"},
+        {"LettGrigia_Thesaurus", "IdLettGrigia"},
+        {"Capitoli", "IdCapitoli"},
+        {"Articoli", "IdArticoli"},
+        {"Libri_Capitoli", "IdLibro"},
+        {"Riviste_Articoli", "IdRivista"},
+        {"Capitoli_DescrMinori", "IdCapitoli"},
+        {"Articoli_DescrMinori", "IdArticoli"},
+    };
+    try {
+        exec(db, QStringLiteral("PRAGMA synchronous=OFF; PRAGMA cache_size=-262144; BEGIN"));
+        for (const auto &[table, marker] : tables) {
+            QStringList columns;
+            sqlite3_stmt *info = nullptr;
+            sqlite3_prepare_v2(db, QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(table).toUtf8(), -1,
+                               &info, nullptr);
+            while (sqlite3_step(info) == SQLITE_ROW)
+                columns << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(info, 0)));
+            sqlite3_finalize(info);
+            // A link's surrogate id is left to the table.
+            columns.removeAll(QStringLiteral("Id"));
+            for (int k = 1; k < p.copies; ++k) {
+                QStringList values;
+                for (const QString &c : columns) {
+                    const int by = shift.value(c.toLower());
+                    values << (by ? QStringLiteral("%1+%2").arg(c).arg(qint64(by) * k) : c);
+                }
+                exec(db, QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE %4<=%5 ORDER BY rowid")
+                             .arg(table, columns.join(','), values.join(','), marker)
+                             .arg(shift.value(marker.toLower())));
+            }
+        }
+        exec(db, QStringLiteral("COMMIT; ANALYZE"));
+    } catch (...) {
+        sqlite3_close(db);
+        throw;
+    }
+    sqlite3_close(db);
+}
+
+}  // namespace
+
 void GenerateCatalogue(const QString &path, const CatalogueParams &params)
 {
+    if (params.copies > 1) {
+        MultiplyCatalogue(path, params);
+        return;
+    }
     CatalogueConnection db;
     db.open(path);
     db.execute(QStringLiteral("PRAGMA synchronous=OFF"));

@@ -23,9 +23,19 @@ struct CatalogueParams {
     int descriptorsPerCard = 3;  // links of each card; chapters and articles get one minor descriptor
     int thesaurusPerCard = 1;
     std::uint32_t seed = 20261212;
+    // Times the cards, chapters and articles above (with their links) appear:
+    // copies after the first repeat them under new ids, same nodes and terms.
+    int copies = 1;
 
     // The 100,000-card catalogue of the benchmarks.
     static CatalogueParams full() { return {}; }
+    // The same catalogue ten times over: 250,000 cards of each kind, 1,000,000 in all.
+    static CatalogueParams million()
+    {
+        CatalogueParams p;
+        p.copies = 10;
+        return p;
+    }
     QString key() const;  // names the cached file
 };
 

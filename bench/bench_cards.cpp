@@ -39,9 +39,9 @@ struct OpenCatalogue {
 
 // The catalogue of a benchmark: the cached file, or the server's (private
 // copies when it changes them); empty, the benchmark skipped, when there is none.
-QString catalogueFor(benchmark::State &state, bool server, bool changed)
+QString catalogueFor(benchmark::State &state, bool server, bool changed,
+                     const CatalogueParams &full = CatalogueParams::full())
 {
-    const CatalogueParams full = CatalogueParams::full();
     if (!server)
         return CachedCatalogue(full);
     const QString conninfo = changed ? ServerCatalogueCopy(full) : ServerCatalogue(full);
@@ -50,9 +50,9 @@ QString catalogueFor(benchmark::State &state, bool server, bool changed)
     return conninfo;
 }
 
-void bookEditorOpen(benchmark::State &state, bool server)
+void bookEditorOpen(benchmark::State &state, bool server, const CatalogueParams &params = CatalogueParams::full())
 {
-    const QString where = catalogueFor(state, server, false);
+    const QString where = catalogueFor(state, server, false, params);
     if (where.isEmpty())
         return;
     OpenCatalogue c(where, server);
@@ -86,7 +86,13 @@ void BM_BookEditorOpenPg(benchmark::State &state)
 {
     bookEditorOpen(state, true);
 }
+// The same on the catalogue ten times larger (250,000 books in the top node's subtree).
+void BM_BookEditorOpen1M(benchmark::State &state)
+{
+    bookEditorOpen(state, false, CatalogueParams::million());
+}
 BENCHMARK(BM_BookEditorOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BookEditorOpen1M)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BookEditorOpenPg)->Unit(benchmark::kMillisecond);
 
 // One move an iteration, in turn First, Next and Last; each leaves an unchanged

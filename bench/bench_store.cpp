@@ -57,9 +57,9 @@ namespace {
 
 // Opening the catalogue as the program does at start: the file checks, the
 // sort keys compared with the collator's, the connection's own triggers.
-void BM_CatalogueOpen(benchmark::State &state)
+void catalogueOpen(benchmark::State &state, const CatalogueParams &params)
 {
-    const QString path = CachedCatalogue(CatalogueParams::full());
+    const QString path = CachedCatalogue(params);
     {
         CatalogueConnection first;  // brings an older file up to date once, outside the timing
         first.open(path);
@@ -70,7 +70,16 @@ void BM_CatalogueOpen(benchmark::State &state)
         benchmark::DoNotOptimize(db.isOpen());
     }
 }
+void BM_CatalogueOpen(benchmark::State &state)
+{
+    catalogueOpen(state, CatalogueParams::full());
+}
+void BM_CatalogueOpen1M(benchmark::State &state)
+{
+    catalogueOpen(state, CatalogueParams::million());
+}
 BENCHMARK(BM_CatalogueOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CatalogueOpen1M)->Unit(benchmark::kMillisecond);
 
 // "Backup del catalogo" on the full catalogue, as the program makes it (and at
 // the day's first exit): the engine's online copy, the copy's own integrity
