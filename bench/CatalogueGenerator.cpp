@@ -5,6 +5,7 @@
 #include "store/Schema.h"
 #include "store/StoreError.h"
 
+#include <sqlite3.h>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -15,7 +16,6 @@
 #include <cstdio>
 #include <limits>
 #include <random>
-#include <sqlite3.h>
 
 namespace {
 
@@ -151,17 +151,17 @@ void insert(CatalogueConnection &db, const QString &table, const QStringList &co
 QString CatalogueParams::key() const
 {
     QString text = QStringLiteral("v2-%1-%2-%3-%4-%5-%6-%7-%8-%9-%10-%11")
-                             .arg(classificationNodes)
-                             .arg(fanOut)
-                             .arg(maxDepth)
-                             .arg(cardsPerKind)
-                             .arg(chapters)
-                             .arg(articles)
-                             .arg(descriptors)
-                             .arg(thesaurusTerms)
-                             .arg(descriptorsPerCard)
-                             .arg(thesaurusPerCard)
-                             .arg(seed);
+                       .arg(classificationNodes)
+                       .arg(fanOut)
+                       .arg(maxDepth)
+                       .arg(cardsPerKind)
+                       .arg(chapters)
+                       .arg(articles)
+                       .arg(descriptors)
+                       .arg(thesaurusTerms)
+                       .arg(descriptorsPerCard)
+                       .arg(thesaurusPerCard)
+                       .arg(seed);
     // One copy keeps the key the catalogue had before copies existed: its cached file stays valid.
     if (copies != 1)
         text += QStringLiteral("-x%1").arg(copies);
@@ -195,9 +195,9 @@ void MultiplyCatalogue(const QString &path, const CatalogueParams &p)
     sqlite3 *db = nullptr;
     if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK)
         throw StoreError(QStringLiteral("cannot open %1").arg(path));
-    const QHash<QString, int> shift{{"idlibro", p.cardsPerKind},   {"idrivista", p.cardsPerKind},
-                                    {"idnbm", p.cardsPerKind},     {"idlettgrigia", p.cardsPerKind},
-                                    {"idcapitoli", p.chapters},    {"idarticoli", p.articles}};
+    const QHash<QString, int> shift{{"idlibro", p.cardsPerKind}, {"idrivista", p.cardsPerKind},
+                                    {"idnbm", p.cardsPerKind},   {"idlettgrigia", p.cardsPerKind},
+                                    {"idcapitoli", p.chapters},  {"idarticoli", p.articles}};
     // Each table with the column whose value tells an original row.
     const QList<QPair<QString, QString>> tables{
         {"Libri", "IdLibro"},

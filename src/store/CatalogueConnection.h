@@ -162,7 +162,8 @@ private:
     void configure();
     void lockAgainstOtherPrograms();
     void closeHandle();
-    void checkExistingCatalogue();
+    // readEveryPage: the engine's quick check of the whole file too.
+    void checkExistingCatalogue(bool readEveryPage);
     void bringSortKeysUpToDate();
     void keepSortKeysAndIdsInStep();
 
@@ -175,6 +176,7 @@ private:
     QString m_savepointOpener;  // the savepoint that began the transaction, on an engine that needs one
     int m_lockFd = -1;
     bool m_createdLockFile = false;
+    bool m_sealOnClose = false;  // opened whole: a clean close seals the file
 };
 
 // Rolls back unless committed: for work that spans several statements outside

@@ -4,6 +4,8 @@
 #include "store/SqlLiteral.h"
 #include "store/TextCollation.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QtTest>
@@ -20,6 +22,8 @@ private slots:
     void fileStaysTrustedByOtherPrograms();
     void rowsOfOtherProgramsAreFoundAndOrderedLikeOurs();
     void catalogueOfTheEarlierVersionIsBroughtUpToDate();
+    void anyChangeSinceTheLastCloseIsChecked_data();
+    void anyChangeSinceTheLastCloseIsChecked();
 };
 
 void TestTextComparison::literalsStayLiterals_data()
@@ -211,6 +215,75 @@ void TestTextComparison::catalogueOfTheEarlierVersionIsBroughtUpToDate()
     QCOMPARE(other.run(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name='Descrittori_Descrizione'")),
              QStringLiteral("0"));
     QCOMPARE(other.run(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+}
+
+void TestTextComparison::anyChangeSinceTheLastCloseIsChecked_data()
+{
+    QTest::addColumn<QString>("change");  // what happens to the file between the close and the next open
+    QTest::addColumn<bool>("checked");    // whether the next open compares the keys with the text
+    QTest::newRow("another program writes the moment the file is closed") << "write" << true;
+    QTest::newRow("the program ended without closing the file") << "crash" << true;
+    QTest::newRow("another copy of the catalogue put in its place") << "copy" << true;
+    // The file's size and time are what tell: the same bytes changed by a tool
+    // that then puts the old time back go unseen, which shows the open reads no rows.
+    QTest::newRow("a key changed, the file's time put back") << "hidden" << false;
+}
+
+// A file exactly as this program closed it opens without reading every row;
+// anything else makes the open look at every sort key again.
+void TestTextComparison::anyChangeSinceTheLastCloseIsChecked()
+{
+    SKIP_ON_SERVER();
+    QFETCH(QString, change);
+    QFETCH(bool, checked);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lorvane.mdb"));
+    const QString copy = dir.filePath(QStringLiteral("copia.mdb"));
+    auto staleKeys = [](CatalogueConnection &db) {
+        return db
+            .queryValue(QStringLiteral("SELECT count(*) FROM Descrittori WHERE DescrizioneChiave IS NOT "
+                                       "lorvane_sortkey(Descrizione)"))
+            .toInt();
+    };
+    {
+        CatalogueConnection db;
+        db.open(path);
+        addDescriptors(db, {"eroi", "Zeta"});
+    }
+    if (change == QLatin1String("copy")) {
+        QVERIFY(QFile::copy(path, copy));
+        OtherProgram(copy).run(QStringLiteral("UPDATE Descrittori SET DescrizioneChiave=x'01'"));
+    }
+    {
+        CatalogueConnection db;
+        db.open(path);
+        QCOMPARE(staleKeys(db), 0);
+        if (change == QLatin1String("crash")) {
+            // The keys go stale while the file is open; the process never closes it.
+            db.execute(QStringLiteral("DROP TRIGGER temp.Descrittori_DescrizioneChiave_UPDATE"));
+            db.execute(QStringLiteral("UPDATE Descrittori SET Descrizione='Eroi nuovi' WHERE Descrizione='eroi'"));
+            QCOMPARE(staleKeys(db), 1);
+            db.close();
+            // Without the close, the lock file stays as the open left it: empty.
+            QVERIFY(QFile::resize(path + QStringLiteral(".lock"), 0));
+        }
+    }
+    struct stat before {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
+    if (change == QLatin1String("write") || change == QLatin1String("hidden"))
+        OtherProgram(path).run(
+            QStringLiteral("UPDATE Descrittori SET DescrizioneChiave=x'01' WHERE Descrizione='eroi'"));
+    if (change == QLatin1String("copy")) {
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::rename(copy, path));
+    }
+    if (change == QLatin1String("hidden")) {
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    }
+    CatalogueConnection db;
+    db.open(path);
+    QCOMPARE(staleKeys(db), checked ? 0 : 1);
 }
 
 QTEST_GUILESS_MAIN(TestTextComparison)

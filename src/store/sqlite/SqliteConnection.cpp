@@ -4,6 +4,7 @@
 #include "store/SqlLiteral.h"
 #include "store/StoreError.h"
 #include "store/TextCollation.h"
+#include "store/sqlite/CatalogueSeal.h"
 #include "store/sqlite/SqliteEngine.h"
 #include "store/sqlite/SqliteTextFunctions.h"
 #include "store/sqlite/Statement.h"
@@ -60,6 +61,10 @@ void CatalogueConnection::openFile(const QString &path, OpenMode mode)
                                      refusal(path, QStringLiteral("il file o la sua cartella sono in sola lettura")));
     }
     lockAgainstOtherPrograms();
+    // Checked before the engine opens the file (which starts a log beside
+    // it), and broken at once: from here on the file may change.
+    const bool asLeft = exists && SealHolds(m_lockFd, path);
+    BreakSeal(m_lockFd);
 
     // One thread uses the connection: the engine need not lock around every call.
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (exists ? 0 : SQLITE_OPEN_CREATE);
@@ -73,10 +78,12 @@ void CatalogueConnection::openFile(const QString &path, OpenMode mode)
             // Until the file is known to be a catalogue nothing may be written to
             // it, not even the log another program left beside it.
             sqlite3_db_config(file().db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-            checkExistingCatalogue();
+            checkExistingCatalogue(!asLeft);
             sqlite3_db_config(file().db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
             try {
-                bringSortKeysUpToDate();
+                // A file exactly as this program closed it has nothing stale.
+                if (!asLeft)
+                    bringSortKeysUpToDate();
             } catch (const CatalogueBusyError &) {
                 throw CatalogueOpenError(CatalogueOpenError::Reason::InUse,
                                          QStringLiteral("Il catalogo \"%1\" è in uso da un altro programma: "
@@ -96,6 +103,7 @@ void CatalogueConnection::openFile(const QString &path, OpenMode mode)
         // The log is folded back into the file when it closes.
         execute(QStringLiteral("PRAGMA journal_mode=WAL"));
         execute(QStringLiteral("PRAGMA synchronous=FULL"));
+        m_sealOnClose = true;
     } catch (...) {
         // A refused file is left as it was found, with nothing new beside it.
         if (m_createdLockFile)
@@ -134,6 +142,11 @@ void CatalogueConnection::lockAgainstOtherPrograms()
 void CatalogueConnection::closeHandle()
 {
     m_engine->close();
+    // Only a file this program opened whole and closed cleanly is sealed: one
+    // refused at open, or still open (a recordset holding it), has no seal.
+    if (m_sealOnClose)
+        WriteSeal(m_lockFd, m_path);
+    m_sealOnClose = false;
     if (m_lockFd >= 0) {
         ::close(m_lockFd);
         m_lockFd = -1;
@@ -155,7 +168,7 @@ void CatalogueConnection::configure()
     file().collation = RegisterTextFunctions(file().db);
 }
 
-void CatalogueConnection::checkExistingCatalogue()
+void CatalogueConnection::checkExistingCatalogue(bool readEveryPage)
 {
     auto damaged = [this](const QString &why) {
         return CatalogueOpenError(CatalogueOpenError::Reason::Damaged,
@@ -166,9 +179,11 @@ void CatalogueConnection::checkExistingCatalogue()
                                  refusal(m_path, QStringLiteral("il file è in sola lettura")));
     QSet<QString> tables;
     try {
-        Statement check(file(), QStringLiteral("PRAGMA quick_check"));
-        if (check.step() && check.text(0) != QLatin1String("ok"))
-            throw damaged(check.text(0));
+        if (readEveryPage) {
+            Statement check(file(), QStringLiteral("PRAGMA quick_check"));
+            if (check.step() && check.text(0) != QLatin1String("ok"))
+                throw damaged(check.text(0));
+        }
         Statement list(file(), QStringLiteral("SELECT lower(name) FROM sqlite_master WHERE type='table'"));
         while (list.step())
             tables.insert(list.text(0));
