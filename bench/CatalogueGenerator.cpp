@@ -184,7 +184,8 @@ void exec(sqlite3 *db, const QString &sql)
 // The multiplied catalogue: the single one copied, then its cards, chapters
 // and articles repeated in plain SQL under ids shifted by a whole copy. The
 // program's own indexes and keys are not needed here: its next open brings
-// them up to date, as for rows any other program wrote.
+// them up to date, as for rows any other program wrote; the text indexes are
+// repeated with the cards, as the program would have kept them.
 void MultiplyCatalogue(const QString &path, const CatalogueParams &p)
 {
     CatalogueParams single = p;
@@ -197,7 +198,8 @@ void MultiplyCatalogue(const QString &path, const CatalogueParams &p)
         throw StoreError(QStringLiteral("cannot open %1").arg(path));
     const QHash<QString, int> shift{{"idlibro", p.cardsPerKind}, {"idrivista", p.cardsPerKind},
                                     {"idnbm", p.cardsPerKind},   {"idlettgrigia", p.cardsPerKind},
-                                    {"idcapitoli", p.chapters},  {"idarticoli", p.articles}};
+                                    {"idcapitoli", p.chapters},  {"idarticoli", p.articles},
+                                    {"rowid", p.cardsPerKind}};
     // Each table with the column whose value tells an original row.
     const QList<QPair<QString, QString>> tables{
         {"Libri", "IdLibro"},
@@ -218,6 +220,11 @@ void MultiplyCatalogue(const QString &path, const CatalogueParams &p)
         {"Riviste_Articoli", "IdRivista"},
         {"Capitoli_DescrMinori", "IdCapitoli"},
         {"Articoli_DescrMinori", "IdArticoli"},
+        // The cards' text indexes, whose rows go by the card's id.
+        {"LibriTesto", "rowid"},
+        {"RivisteTesto", "rowid"},
+        {"NbmTesto", "rowid"},
+        {"LettGrigiaTesto", "rowid"},
     };
     try {
         exec(db, QStringLiteral("PRAGMA synchronous=OFF; PRAGMA cache_size=-262144; BEGIN"));
@@ -231,6 +238,8 @@ void MultiplyCatalogue(const QString &path, const CatalogueParams &p)
             sqlite3_finalize(info);
             // A link's surrogate id is left to the table.
             columns.removeAll(QStringLiteral("Id"));
+            if (marker == QLatin1String("rowid"))
+                columns.prepend(marker);
             for (int k = 1; k < p.copies; ++k) {
                 QStringList values;
                 for (const QString &c : columns) {

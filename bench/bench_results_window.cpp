@@ -14,6 +14,8 @@
 
 #include "catalogue/SearchResult.h"
 #include "interaction/VarGlobal.h"
+#include "search/BcercaModel.h"
+#include "search/ResultsPresenter.h"
 #include "search/widgets/BRisQuery.h"
 #include "store/CatalogueConnection.h"
 #include "store/Recordset.h"
@@ -132,6 +134,49 @@ void BM_ResultsWindowShown(benchmark::State &state)
     state.counters["accessible"] = QAccessible::isActive();
 }
 BENCHMARK(BM_ResultsWindowShown)->Unit(benchmark::kMillisecond);
+
+// The results window as the search window opens it: on screen, painted.
+class WindowPresenter : public ResultsPresenter {
+public:
+    explicit WindowPresenter(VarGlobal &vars) : m_vars(vars) {}
+    void showResults(SearchResult &result) override
+    {
+        BRisQuery w(m_vars, result);
+        w.model().open();
+        showAndPaint(w);
+        lines = w.RisQueryListView()->model()->rowCount();
+        count = result.ResultSet->RecordCount();
+    }
+    int lines = 0;
+    int count = 0;
+
+private:
+    VarGlobal &m_vars;
+};
+
+// "Stampa catalogo" of every book by title on the catalogue of a million
+// cards, until the results window shows its first lines: the list reads the
+// rest only as it is scrolled.
+void BM_WholeCatalogueFirstPage1M(benchmark::State &state)
+{
+    CatalogueConnection db;
+    db.open(CachedCatalogue(CatalogueParams::million()));
+    AnswerYes prompt;
+    VarGlobal vars{db, prompt};
+    WindowPresenter presenter(vars);
+    BcercaModel model{vars, presenter};
+    model.Load(QStringLiteral("Mediateca"));
+    vars.CurrentClassificationId = QStringLiteral("-1");
+    model.setQuerySchedaStampaText(QStringLiteral("Libri"));
+    model.setOrdinaStampaText(QStringLiteral("Titolo"));
+    for (auto _ : state)
+        model.Stampa();
+    if (!prompt.lastNotice.isEmpty())
+        state.SkipWithError(prompt.lastNotice.toUtf8().constData());
+    state.counters["lines"] = presenter.lines;
+    state.counters["cards"] = presenter.count;
+}
+BENCHMARK(BM_WholeCatalogueFirstPage1M)->Unit(benchmark::kMillisecond);
 
 // Every child of the list's accessible interface, its name and state read, as
 // a tool that walks the window's accessible tree asks for them. Over the bus

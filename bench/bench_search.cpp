@@ -37,10 +37,10 @@ struct Search {
     BcercaModel model{g, presenter};
 
     // On the catalogue file, or on the server's catalogue given its connection string.
-    explicit Search(const QString &server = {})
+    explicit Search(const QString &server = {}, const CatalogueParams &params = CatalogueParams::full())
     {
         if (server.isEmpty())
-            db.open(CachedCatalogue(CatalogueParams::full()));
+            db.open(CachedCatalogue(params));
         else
             db.openServer(server);
         model.Load(QStringLiteral("Mediateca"));
@@ -87,12 +87,13 @@ QString serverFor(benchmark::State &state, bool server)
     return conninfo;
 }
 
-void timeCerca(benchmark::State &state, void (*setUp)(Search &), bool whole, bool server = false)
+void timeCerca(benchmark::State &state, void (*setUp)(Search &), bool whole, bool server = false,
+               const CatalogueParams &params = CatalogueParams::full())
 {
     const QString conninfo = serverFor(state, server);
     if (server && conninfo.isEmpty())
         return;
-    Search s(conninfo);
+    Search s(conninfo, params);
     setUp(s);
     const qint64 roundTrips = s.db.roundTrips();
     for (auto _ : state) {
@@ -109,12 +110,13 @@ void timeCerca(benchmark::State &state, void (*setUp)(Search &), bool whole, boo
         state.counters["roundTrips"] = double(s.db.roundTrips() - roundTrips) / double(state.iterations());
 }
 
-void timeRaw(benchmark::State &state, void (*setUp)(Search &), bool whole, bool server = false)
+void timeRaw(benchmark::State &state, void (*setUp)(Search &), bool whole, bool server = false,
+             const CatalogueParams &params = CatalogueParams::full())
 {
     const QString conninfo = serverFor(state, server);
     if (server && conninfo.isEmpty())
         return;
-    Search s(conninfo);
+    Search s(conninfo, params);
     setUp(s);
     const QString text = whole ? s.model.WholeCatalogueText() : s.model.SearchText(CardKindOf(1));
     int rows = 0;
@@ -160,6 +162,24 @@ void BM_RawWholeCatalogue(benchmark::State &state)
 {
     timeRaw(state, wholeCatalogue, true);
 }
+// The same on the catalogue ten times over (a million cards): the raw side
+// steps the statement as shown, which reads every title of the subtree.
+void BM_SearchTitle1M(benchmark::State &state)
+{
+    timeCerca(state, titleQuery, false, false, CatalogueParams::million());
+}
+void BM_RawSearchTitle1M(benchmark::State &state)
+{
+    timeRaw(state, titleQuery, false, false, CatalogueParams::million());
+}
+void BM_SearchDescriptor1M(benchmark::State &state)
+{
+    timeCerca(state, descriptorQuery, false, false, CatalogueParams::million());
+}
+void BM_RawSearchDescriptor1M(benchmark::State &state)
+{
+    timeRaw(state, descriptorQuery, false, false, CatalogueParams::million());
+}
 void BM_SearchTitlePg(benchmark::State &state)
 {
     timeCerca(state, titleQuery, false, true);
@@ -190,6 +210,10 @@ BENCHMARK(BM_SearchDescriptor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawSearchDescriptor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeCatalogue)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawWholeCatalogue)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchTitle1M)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawSearchTitle1M)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchDescriptor1M)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawSearchDescriptor1M)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchTitlePg)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawSearchTitlePg)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchDescriptorPg)->Unit(benchmark::kMillisecond);

@@ -7,6 +7,7 @@
 #include "interaction/VarGlobal.h"
 #include "search/ResultMoves.h"
 #include "store/Recordset.h"
+#include "store/StoreError.h"
 
 namespace {
 
@@ -98,19 +99,29 @@ void BRisQueryModel::fillList(int kind)
     const CardKindInfo &card = CardKindOf(layout.kind);
     QStringList columns = layout.columns;
     columns << (joinedResult() ? card.table + QLatin1Char('.') + card.idColumn : card.idColumn);
-    const int n = int(columns.size());
-    QVector<QString> cells;
-    cells.reserve(qsizetype(rs->RecordCount()) * n);
-    if (rs->RecordCount() > 0) {
-        for (rs->MoveFirst(); !rs->isEOF(); rs->MoveNext()) {
-            for (int c = 0; c < n - 1; ++c)
-                cells.append(valueText(rs->field(columns[c])));
-            const QVariant id = rs->field(columns.last());
-            cells.append(id.isNull() ? QString() : QString::number(id.toLongLong()));
+    // Lines are read as the list needs them, the shown card staying current.
+    auto read = [rs, columns](int first, int count, QVector<QString> &cells) {
+        const int n = int(columns.size());
+        const int current = rs->AbsolutePosition();
+        cells.reserve(cells.size() + qsizetype(count) * n);
+        for (int line = first; line < first + count; ++line) {
+            const qsizetype start = cells.size();
+            try {
+                MoveToPosition(*rs, line);
+                for (int c = 0; c < n - 1; ++c)
+                    cells.append(valueText(rs->field(columns[c])));
+                const QVariant id = rs->field(columns.last());
+                cells.append(id.isNull() ? QString() : QString::number(id.toLongLong()));
+            } catch (const StoreError &) {
+                // A card deleted since the search: an empty line keeps the places.
+                cells.resize(start);
+                cells.insert(cells.size(), n, QString());
+            }
         }
-        rs->MoveFirst();
-    }
-    m_list.fill(layout.headers, std::move(cells));
+        if (current >= 1)
+            MoveToPosition(*rs, current);
+    };
+    m_list.open(layout.headers, rs->RecordCount(), read);
 }
 
 PunctuatedCard BRisQueryModel::Punteggiatura(const QString &table) const

@@ -228,8 +228,10 @@ void BcercaModel::cerca()
     result.joined = s.QueryUsesDescriptor || s.QueryUsesThesaurus;
     // The scope's subtree is read while the text is built: a refusal there is told like one of the search.
     GuardUserAction(m_g.prompt(), SearchFailed, [&] {
-        result.sql = SearchText(*k);
-        openAndPresent(result);
+        const QString scope = scopeCondition();
+        const SearchConditions c = conditions();
+        result.sql = SearchSql(*k, scope, c);
+        openAndPresent(result, SearchSqlToRun(*k, scope, c, m_g.connection()));
     });
 }
 
@@ -248,8 +250,10 @@ void BcercaModel::Stampa()
     result.WholeCatalogueResult = true;
     result.CatalogueInfo = lblClassStampa() + QStringLiteral(" ORDINA PER ") + m_order;
     GuardUserAction(m_g.prompt(), SearchFailed, [&] {
-        result.sql = WholeCatalogueText();
-        openAndPresent(result);
+        const QString scope = scopeCondition();
+        const QString order = OrderColumn(m_order, cmbQuerySchedaStampa());
+        result.sql = WholeCatalogueSql(*k, scope, order);
+        openAndPresent(result, WholeCatalogueSqlToRun(*k, scope, order));
     });
 }
 
@@ -259,9 +263,9 @@ QString BcercaModel::WholeCatalogueText() const
     return k ? WholeCatalogueSql(*k, scopeCondition(), OrderColumn(m_order, cmbQuerySchedaStampa())) : QString();
 }
 
-void BcercaModel::openAndPresent(SearchResult &result)
+void BcercaModel::openAndPresent(SearchResult &result, const QString &sqlToRun)
 {
-    result.ResultSet = OpenRecordset(m_g.connection(), result.sql);
+    result.ResultSet = OpenRecordset(m_g.connection(), sqlToRun);
     if (result.ResultSet->RecordCount() <= 0) {
         m_g.prompt().notice(kNothingFound, Titles::App, UserPrompt::Icon::None);
         return;

@@ -77,7 +77,8 @@ signals:
 private:
     QString scopeCondition() const;
     // Opens the result's rows and shows them; the rows close with the result when the caller drops it.
-    void openAndPresent(SearchResult &result);
+    // Opens sqlToRun, the same search as result.sql reaching its rows through the indexes.
+    void openAndPresent(SearchResult &result, const QString &sqlToRun);
     SearchConditions conditions() const;
 
     VarGlobal &m_g;

@@ -3,22 +3,37 @@
 #include <QAbstractTableModel>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 #include <vector>
 
 // The lines of the result list: one line a row of the result, in result order,
-// with the column texts copied when the list is filled, and a check mark on
+// with the column texts copied as lines are first needed, and a check mark on
 // each line. Line i (from 1) stands for the row at absolute position i; the
 // list is never sorted. Rows of the item model count from 0.
+//
+// A list of a quarter of a million cards starts with its first lines: the
+// view fetches more as the user scrolls (rowCount is the lines read so far,
+// lineCount all of them), and a line the program asks for is read then.
 class RisQueryListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     using QAbstractTableModel::QAbstractTableModel;
+
+    // Appends to cells, row after row, the texts of count lines from first (from 1).
+    using LineReader = std::function<void(int first, int count, QVector<QString> &cells)>;
+    // Lines read at a time.
+    static constexpr int kBatch = 256;
 
     // Clears all lines and all column headers.
     void clear();
     // The whole list at once: the headers and, row after row, headers.size()
     // texts a line. No line is checked.
     void fill(const QStringList &headers, QVector<QString> cells);
+    // A list of lines lines whose texts read gives when needed; the first
+    // batch is read at once. No line is checked.
+    void open(const QStringList &headers, int lines, LineReader read);
+    // Reads the lines up to line (from 1), so that the view can show it.
+    void ensureLine(int line);
 
     int lineCount() const { return int(m_checked.size()); }
     QStringList headers() const { return m_headers; }
@@ -37,11 +52,15 @@ public:
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
 
 private:
     void setAll(char checked);
+    int readLines() const;
 
     QStringList m_headers;
-    QVector<QString> m_cells;  // row-major, one text a header
+    QVector<QString> m_cells;  // row-major, one text a header, for the lines read so far
     std::vector<char> m_checked;
+    LineReader m_read;
 };

@@ -1,9 +1,12 @@
 #include "search/SearchSql.h"
 
 #include "catalogue/CardKind.h"
+#include "store/Schema.h"
 #include "store/SqlLiteral.h"
+#include "store/TextIndex.h"
 
 #include <QStringList>
+#include <optional>
 
 namespace {
 
@@ -47,21 +50,97 @@ QString anywhere(const QString &text)
     return SqlText(QLatin1Char('%') + text + QLatin1Char('%'));
 }
 
+// How the text is meant: as shown to the user and kept with the result, or as
+// run, where the same conditions reach the same rows through the indexes.
+enum class Form { Shown, Run };
+
+// The terms of a vocabulary matching text, found in the vocabulary alone (a
+// small table) so that the link rows are then reached by term.
+QString matchingTerms(const Vocabulary &v, const QString &text)
+{
+    return QStringLiteral("(SELECT %1.%2 FROM %1 WHERE %1.Descrizione LIKE %3)")
+        .arg(v.table, v.idColumn, anywhere(text));
+}
+
 // The join of a card with one vocabulary through its link table, as WHERE terms.
-QString joinCondition(const CardKindInfo &k, const Vocabulary &v, const QString &text)
+QString joinCondition(const CardKindInfo &k, const Vocabulary &v, const QString &text, Form form = Form::Shown)
 {
     const QString &links = k.*v.links;
-    return links + QLatin1Char('.') + k.idColumn + QLatin1Char('=') + k.table + QLatin1Char('.') + k.idColumn
-           + QStringLiteral(" AND ") + links + QLatin1Char('.') + v.idColumn + QLatin1Char('=') + v.table
-           + QLatin1Char('.') + v.idColumn + QLatin1Char(' ') + QStringLiteral("AND ") + v.table
-           + QStringLiteral(".Descrizione LIKE ") + anywhere(text);
+    QString sql = links + QLatin1Char('.') + k.idColumn + QLatin1Char('=') + k.table + QLatin1Char('.') + k.idColumn
+                  + QStringLiteral(" AND ") + links + QLatin1Char('.') + v.idColumn + QLatin1Char('=') + v.table
+                  + QLatin1Char('.') + v.idColumn + QLatin1Char(' ') + QStringLiteral("AND ") + v.table
+                  + QStringLiteral(".Descrizione LIKE ") + anywhere(text);
+    if (form == Form::Run)
+        sql += QStringLiteral(" AND %1.%2 IN %3").arg(links, v.idColumn, matchingTerms(v, text));
+    return sql;
 }
 
 // Whether one of the card's own links reaches a term matching text.
-QString membershipCondition(const CardKindInfo &k, const Vocabulary &v, const QString &text)
+QString membershipCondition(const CardKindInfo &k, const Vocabulary &v, const QString &text, Form form = Form::Shown)
 {
+    if (form == Form::Run) {
+        // The same rows as the EXISTS below (a card's id is never NULL, and
+        // NULL link rows are left out so that NOT IN stays NOT EXISTS).
+        const QString &links = k.*v.links;
+        return QStringLiteral("%1.%2 IN (SELECT %3.%2 FROM %3 WHERE %3.%2 IS NOT NULL AND %3.%4 IN %5)")
+            .arg(k.table, k.idColumn, links, v.idColumn, matchingTerms(v, text));
+    }
     return QStringLiteral("EXISTS (SELECT 1 FROM ") + k.*v.links + QLatin1Char(',') + v.table
            + QStringLiteral(" WHERE ") + joinCondition(k, v, text) + QLatin1Char(')');
+}
+
+// The plain conditions as the query dialog writes them: [NOT ]Column LIKE
+// 'text' or Column='text', joined by AND and OR. As in SQL, AND binds first:
+// the groups are the OR's operands, each with its LIKE conditions that are
+// not negated. Anything else written there (a record number) gives nullopt.
+std::optional<TextNeedleGroups> plainConditionGroups(const QString &where)
+{
+    TextNeedleGroups groups{{}};
+    int i = 0;
+    const int n = int(where.size());
+    auto takeWord = [&](QLatin1String word) {
+        if (where.mid(i, word.size()).compare(word, Qt::CaseInsensitive) != 0)
+            return false;
+        i += int(word.size());
+        return true;
+    };
+    while (true) {
+        const bool negated = takeWord(QLatin1String("NOT "));
+        const int start = i;
+        while (i < n && (where[i].isLetterOrNumber() || where[i] == QLatin1Char('_')))
+            ++i;
+        const QString column = where.mid(start, i - start);
+        bool like = false;
+        if (takeWord(QLatin1String(" LIKE '")))
+            like = true;
+        else if (!takeWord(QLatin1String("='")))
+            return std::nullopt;
+        if (column.isEmpty())
+            return std::nullopt;
+        QString text;
+        while (true) {
+            if (i >= n)
+                return std::nullopt;
+            if (where[i] == QLatin1Char('\'')) {
+                if (i + 1 < n && where[i + 1] == QLatin1Char('\'')) {
+                    text += QLatin1Char('\'');
+                    i += 2;
+                    continue;
+                }
+                ++i;
+                break;
+            }
+            text += where[i++];
+        }
+        if (like && !negated)
+            groups.last().append({column, text});
+        if (i == n)
+            return groups;
+        if (takeWord(QLatin1String(" OR ")))
+            groups.append(QList<TextNeedle>());
+        else if (!takeWord(QLatin1String(" AND ")))
+            return std::nullopt;
+    }
 }
 
 }  // namespace
@@ -79,7 +158,12 @@ bool SearchJoinsLinkTables(const SearchConditions &c)
     return true;
 }
 
-QString SearchSql(const CardKindInfo &k, const QString &scope, const SearchConditions &c)
+namespace {
+
+// The search's text; run on db (Form::Run), also the candidates the text
+// index gives for the plain conditions when the whole search requires them.
+QString searchSql(const CardKindInfo &k, const QString &scope, const SearchConditions &c, Form form,
+                  const CatalogueConnection *db)
 {
     const QString &T = k.table;
     QString X;     // tables joined to the card
@@ -90,15 +174,15 @@ QString SearchSql(const CardKindInfo &k, const QString &scope, const SearchCondi
         if (c.usesDescriptor && c.usesThesaurus) {
             X = k.descriptorLinks + QLatin1Char(',') + kDescriptors.table + QLatin1Char(',') + k.thesaurusLinks
                 + QLatin1Char(',') + kThesaurus.table;
-            J = QStringLiteral("(( ") + joinCondition(k, kDescriptors, c.descriptorText) + QStringLiteral(") ")
-                + c.thesaurusOperator + QStringLiteral(" (") + joinCondition(k, kThesaurus, c.thesaurusText)
+            J = QStringLiteral("(( ") + joinCondition(k, kDescriptors, c.descriptorText, form) + QStringLiteral(") ")
+                + c.thesaurusOperator + QStringLiteral(" (") + joinCondition(k, kThesaurus, c.thesaurusText, form)
                 + QStringLiteral(" ))");
         } else if (c.usesDescriptor) {
             X = k.descriptorLinks + QLatin1Char(',') + kDescriptors.table;
-            J = joinCondition(k, kDescriptors, c.descriptorText);
+            J = joinCondition(k, kDescriptors, c.descriptorText, form);
         } else {
             X = k.thesaurusLinks + QLatin1Char(',') + kThesaurus.table;
-            J = joinCondition(k, kThesaurus, c.thesaurusText);
+            J = joinCondition(k, kThesaurus, c.thesaurusText, form);
         }
     } else if (c.usesDescriptor || c.usesThesaurus) {
         const Operator d = parseOperator(c.descriptorOperator);
@@ -107,15 +191,15 @@ QString SearchSql(const CardKindInfo &k, const QString &scope, const SearchCondi
         const QString notH = h.negated ? QStringLiteral("NOT ") : QString();
         if (c.usesDescriptor && c.usesThesaurus) {
             join = d.word;
-            J = QStringLiteral("(( ") + notD + membershipCondition(k, kDescriptors, c.descriptorText)
+            J = QStringLiteral("(( ") + notD + membershipCondition(k, kDescriptors, c.descriptorText, form)
                 + QStringLiteral(") ") + h.word + QLatin1Char(' ') + notH + QStringLiteral(" (")
-                + membershipCondition(k, kThesaurus, c.thesaurusText) + QStringLiteral(" ))");
+                + membershipCondition(k, kThesaurus, c.thesaurusText, form) + QStringLiteral(" ))");
         } else if (c.usesDescriptor) {
             join = d.word;
-            J = notD + membershipCondition(k, kDescriptors, c.descriptorText);
+            J = notD + membershipCondition(k, kDescriptors, c.descriptorText, form);
         } else {
             join = h.word;
-            J = notH + membershipCondition(k, kThesaurus, c.thesaurusText);
+            J = notH + membershipCondition(k, kThesaurus, c.thesaurusText, form);
         }
         if (join.isEmpty())
             join = QStringLiteral("AND");
@@ -145,13 +229,44 @@ QString SearchSql(const CardKindInfo &k, const QString &scope, const SearchCondi
                    + QStringLiteral(" ))");
     }
 
+    const bool plainRequired = J.isEmpty() || join.compare(QStringLiteral("AND"), Qt::CaseInsensitive) == 0;
+    if (form == Form::Run && db && !W.isEmpty() && plainRequired) {
+        // The plain conditions must hold for every card listed: the cards the
+        // text index offers for them are a superset, checked as before.
+        if (const auto groups = plainConditionGroups(W)) {
+            const QString candidates = TextCandidatesCondition(*db, T, *groups);
+            const QString where = QStringLiteral(" WHERE ");
+            const int at = int(sql.indexOf(where));
+            if (!candidates.isEmpty() && at >= 0)
+                sql.insert(at + where.size(), candidates + QStringLiteral(" AND "));
+        }
+    }
+
     // With an index condition the link tables (or their subqueries) also have
     // the id column: the order on it names the card's table.
-    if (!J.isEmpty() && c.orderBy.trimmed().compare(QStringLiteral("ORDER BY ") + k.idColumn, Qt::CaseInsensitive) == 0)
+    const bool byId = c.orderBy.trimmed().compare(QStringLiteral("ORDER BY ") + k.idColumn, Qt::CaseInsensitive) == 0;
+    if (!J.isEmpty() && byId)
         sql += QStringLiteral(" ORDER BY ") + T + QLatin1Char('.') + k.idColumn;
     else
         sql += c.orderBy;
+    // Cards of equal titles (or any equal column) come by record number,
+    // whichever way the engine reached them.
+    if (form == Form::Run && !byId && !c.orderBy.trimmed().isEmpty())
+        sql += QStringLiteral(", ") + T + QLatin1Char('.') + k.idColumn;
     return sql;
+}
+
+}  // namespace
+
+QString SearchSql(const CardKindInfo &k, const QString &scope, const SearchConditions &c)
+{
+    return searchSql(k, scope, c, Form::Shown, nullptr);
+}
+
+QString SearchSqlToRun(const CardKindInfo &k, const QString &scope, const SearchConditions &c,
+                       const CatalogueConnection &db)
+{
+    return searchSql(k, scope, c, Form::Run, &db);
 }
 
 QString WholeCatalogueSql(const CardKindInfo &k, const QString &scope, const QString &orderColumn)
@@ -160,4 +275,18 @@ QString WholeCatalogueSql(const CardKindInfo &k, const QString &scope, const QSt
     if (!scope.isEmpty())
         sql += QStringLiteral(" WHERE (") + scope + QLatin1Char(')');
     return sql + QStringLiteral(" ORDER BY ") + orderColumn;
+}
+
+QString WholeCatalogueSqlToRun(const CardKindInfo &k, const QString &scope, const QString &orderColumn)
+{
+    // A column with a sort key is ordered by it: the same order (the key's
+    // bytes order as the column's comparison does), read from its index.
+    // Equal ones come by record number.
+    QString order = orderColumn;
+    for (const QString &keyed : SchemaTableNamed(k.table).keyedColumns)
+        if (keyed.compare(orderColumn, Qt::CaseInsensitive) == 0)
+            order = SortKeyColumn(keyed);
+    if (orderColumn.compare(k.idColumn, Qt::CaseInsensitive) != 0)
+        order += QStringLiteral(", ") + k.idColumn;
+    return WholeCatalogueSql(k, scope, order);
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class CatalogueConnection;
 struct CardKindInfo;
 
 // The parts of a search that the query dialog decided, as cerca reads them.
@@ -34,3 +35,15 @@ bool SearchJoinsLinkTables(const SearchConditions &conditions);
 
 // Every card of a kind inside the scope (empty: whole catalogue), in the order of a column.
 QString WholeCatalogueSql(const CardKindInfo &kind, const QString &scope, const QString &orderColumn);
+
+// SearchSql's search as run on db: the same rows in the same order, reached
+// through the catalogue's indexes (the text index for the plain conditions,
+// the vocabulary before the link tables for terms). Rows the order leaves
+// tied, which SearchSql gives in whatever order the engine reached them,
+// come by record number.
+QString SearchSqlToRun(const CardKindInfo &kind, const QString &scope, const SearchConditions &conditions,
+                       const CatalogueConnection &db);
+
+// WholeCatalogueSql's list as run: the same rows in the same order, ordered
+// through the column's sort key where it has one; tied rows by record number.
+QString WholeCatalogueSqlToRun(const CardKindInfo &kind, const QString &scope, const QString &orderColumn);

@@ -7,6 +7,7 @@
 #include "store/StoreEngine.h"
 #include "store/StoreError.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cstring>
@@ -62,6 +63,9 @@ struct Recordset::Impl {
     QString keyColumn;  // the id, or the engine's own row key
     QString keysSql;
     QString rowSql;
+    QString pageSql;        // the columns, key and version of rows, up to the condition that picks them
+    QString firstPageSql;   // on a server: the same of the set's first rows
+    bool sortKeys = false;  // no order asked: the rows come in the order of their keys
     // Where other workstations write: the version of each row read ahead, of
     // the row read through its key, and of the current row as it was when the
     // recordset moved to it, which a write must still find.
@@ -73,12 +77,15 @@ struct Recordset::Impl {
     std::unique_ptr<EngineCursor> rowStmt;
     std::vector<qint64> keys;
 
-    // Values read in the same pass as the keys. They serve reads while the
-    // connection's generation says nothing has changed since; after that each
-    // row is read through its key.
+    // Values read a page of rows at a time around the current row, so that
+    // opening a set of a quarter of a million cards reads only their keys.
+    // They serve reads while the connection's generation says nothing has
+    // changed since; after that the pages are read again.
+    static constexpr int kPageRows = 256;
+    enum : int { ReadThroughKey = -1, NotRead = -2 };
     struct Prefetch {
         PackedRows values;
-        std::vector<int> rowOfKey;  // the key's row, -1 once it must be re-read through the key
+        std::vector<int> rowOfKey;  // the key's row in values, or ReadThroughKey, or NotRead
         qint64 generation = -1;
         void clear() { *this = Prefetch(); }
     } ahead;
@@ -135,35 +142,107 @@ struct Recordset::Impl {
         keys.clear();
         ahead.clear();
         convertedRow = -1;
-        engine.noticeOtherCommits();  // commits before this read must not spoil it
         versions.clear();
-        const std::unique_ptr<EngineCursor> s = engine.prepare(keysSql);
-        // The key (then the version) comes last, so that "ORDER BY 1" still means the first column asked for.
+        engine.noticeOtherCommits();  // commits before this read must not spoil it
+        // A server answers the keys and the first page in one request: the
+        // first rows of the set, asked for with the keys.
+        if (!firstPageSql.isEmpty())
+            connection.readAhead(firstPageSql);
+        {
+            const std::unique_ptr<EngineCursor> s = engine.prepare(keysSql);
+            const int key = s->columnCount() - 1;
+            while (s->step())
+                keys.push_back(s->integer(key));
+        }
+        if (sortKeys)
+            std::sort(keys.begin(), keys.end());
+        ahead.rowOfKey.assign(keys.size(), NotRead);
+        ahead.generation = connection.generation();
+        pos = keys.empty() ? -1 : 0;
+        if (!firstPageSql.isEmpty()) {
+            QHash<qint64, int> positionOfKey;
+            for (int p = 0; p < std::min(int(keys.size()), kPageRows); ++p)
+                positionOfKey.insert(keys[p], p);
+            readRows(firstPageSql, positionOfKey);
+        } else if (names.isEmpty()) {
+            if (keys.empty())
+                readPage({});
+            else
+                readPageAround(0);
+        }
+        invalidate();
+    }
+
+    // Reads the values of the rows at positions (in ahead), and the result's
+    // columns the first time. A row no longer there is left to be read
+    // through its key, which reports it deleted.
+    void readPage(const std::vector<int> &positions)
+    {
+        QStringList list;
+        QHash<qint64, int> positionOfKey;
+        for (int p : positions) {
+            list << QString::number(keys[p]);
+            positionOfKey.insert(keys[p], p);
+            ahead.rowOfKey[p] = ReadThroughKey;
+        }
+        readRows(
+            pageSql
+                + (list.isEmpty() ? QStringLiteral("1=0")
+                                  : QStringLiteral("%1.%2 IN (%3)").arg(table, keyColumn, list.join(QLatin1Char(',')))),
+            positionOfKey);
+    }
+
+    // The rows sql gives that stand at the positions of their keys.
+    void readRows(const QString &sql, const QHash<qint64, int> &positionOfKey)
+    {
+        const std::unique_ptr<EngineCursor> s = engine.prepare(sql);
+        // The key (then the version) comes last, so that the columns asked for keep their places.
         const int n = s->columnCount() - 1 - (versionExpr.isEmpty() ? 0 : 1);
-        ahead.values = PackedRows(n);
-        bool first = true;
+        if (ahead.values.columns() != n)
+            ahead.values = PackedRows(n);
         while (s->step()) {
-            if (first && names.isEmpty())
+            if (names.isEmpty())
                 readColumns(*s, n);
-            first = false;
-            keys.push_back(s->integer(n));
-            if (!versionExpr.isEmpty())
-                versions.push_back(s->text(n + 1));
-            ahead.rowOfKey.push_back(int(ahead.rowOfKey.size()));
+            const auto p = positionOfKey.constFind(s->integer(n));
+            if (p == positionOfKey.constEnd())
+                continue;
+            ahead.rowOfKey[*p] = ahead.values.rowCount();
+            versions.push_back(versionExpr.isEmpty() ? QString() : s->text(n + 1));
             s->appendRow(ahead.values);
         }
         if (names.isEmpty())
             readColumns(*s, n);
-        ahead.generation = connection.generation();
-        pos = keys.empty() ? -1 : 0;
-        invalidate();
     }
 
-    // Row index in ahead for the current row, -1 when it must be read through its key.
+    // The page of rows around position p not read yet: walking either way
+    // reads a page every so many rows.
+    void readPageAround(int p)
+    {
+        const int from = std::max(0, p - kPageRows / 2);
+        const int to = std::min(int(keys.size()), from + kPageRows);
+        std::vector<int> positions;
+        for (int i = from; i < to; ++i)
+            if (ahead.rowOfKey[i] == NotRead)
+                positions.push_back(i);
+        readPage(positions);
+    }
+
+    // Row index in ahead for the current row, -1 when it must be read through
+    // its key. After a change since the pages were read, they are read again.
     int aheadRow() const
     {
-        if (ahead.generation != connection.generation() || pos >= int(ahead.rowOfKey.size()))
-            return -1;
+        if (pos >= int(ahead.rowOfKey.size()))
+            return ReadThroughKey;
+        auto &self = const_cast<Impl &>(*this);
+        if (ahead.generation != connection.generation()) {
+            self.ahead.values = PackedRows(ahead.values.columns());
+            self.ahead.rowOfKey.assign(keys.size(), NotRead);
+            self.versions.clear();
+            self.ahead.generation = connection.generation();
+            convertedRow = -1;
+        }
+        if (ahead.rowOfKey[pos] == NotRead)
+            self.readPageAround(pos);
         return ahead.rowOfKey[pos];
     }
 
@@ -176,11 +255,9 @@ struct Recordset::Impl {
             return false;
         if (mode == Mode::Snapshot)
             return rows.text(pos, col, out);
-        const qint64 generation = connection.generation();
-        if ((cached && cachedGeneration == generation) || ahead.generation != generation
-            || pos >= int(ahead.rowOfKey.size()))
+        if (cached && cachedGeneration == connection.generation())
             return false;
-        const int r = ahead.rowOfKey[pos];
+        const int r = aheadRow();
         return r >= 0 && ahead.values.text(r, col, out);
     }
 
@@ -390,7 +467,7 @@ struct Recordset::Impl {
             ownWrite([&] { connection.execute(sql, values); });
             keys.push_back(idField >= 0 ? edit[idField].toLongLong() : engine.lastInsertId());
             engine.noteWrittenRow(table, keys.back());
-            ahead.rowOfKey.push_back(-1);
+            ahead.rowOfKey.push_back(ReadThroughKey);
             pos = int(keys.size()) - 1;
         } else {
             QStringList sets;
@@ -411,7 +488,7 @@ struct Recordset::Impl {
                     versionChecked());
                 engine.noteWrittenRow(table, keys[pos]);
                 if (pos < int(ahead.rowOfKey.size()))
-                    ahead.rowOfKey[pos] = -1;
+                    ahead.rowOfKey[pos] = ReadThroughKey;
             }
         }
         adding = false;
@@ -472,12 +549,30 @@ Recordset::Recordset(CatalogueConnection &connection, const QString &sql) : d(st
         d->versionExpr = d->engine.rowVersion();
         const QString version
             = d->versionExpr.isEmpty() ? QString() : QStringLiteral(", %1.%2").arg(d->table, d->versionExpr);
-        d->keysSql = QStringLiteral("SELECT %3, %1.%4%5 FROM %1 %2").arg(d->table, rest, cols, keyColumn, version);
-        // A set read without an order keeps its rows where they were, whatever is written.
+        // Only the keys are read at open: the engine may take them from an
+        // index alone, in an order of its own. A set read without an order
+        // comes in the order of its keys, which also keeps its rows where
+        // they were whatever is written.
+        // An order by a column's place ("ORDER BY 1") keeps the columns asked
+        // for in front of the key.
         static const QRegularExpression ordered(QStringLiteral("\\b(ORDER\\s+BY|LIMIT|OFFSET)\\b"),
                                                 QRegularExpression::CaseInsensitiveOption);
-        if (!d->engine.rowsKeepTheirOrder() && !rest.contains(ordered))
-            d->keysSql += QStringLiteral(" ORDER BY %1.%2").arg(d->table, keyColumn);
+        static const QRegularExpression byPlace(QStringLiteral("\\bORDER\\s+BY\\s+[0-9]"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        d->keysSql
+            = QStringLiteral("SELECT %1%2.%3 FROM %2 %4")
+                  .arg(rest.contains(byPlace) ? cols + QStringLiteral(", ") : QString(), d->table, keyColumn, rest);
+        d->sortKeys = !rest.contains(ordered);
+        if (connection.isShared()
+            && !rest.contains(
+                QRegularExpression(QStringLiteral("\\b(LIMIT|OFFSET)\\b"), QRegularExpression::CaseInsensitiveOption)))
+            // (rest may hold "%1" in a LIKE pattern: nothing is substituted after it.)
+            d->firstPageSql
+                = QStringLiteral("SELECT %1, %2.%3%4 FROM %2 %5%6 LIMIT ")
+                      .arg(cols, d->table, keyColumn, version, rest,
+                           d->sortKeys ? QStringLiteral(" ORDER BY %1.%2").arg(d->table, keyColumn) : QString())
+                  + QString::number(Impl::kPageRows);
+        d->pageSql = QStringLiteral("SELECT %1, %2.%3%4 FROM %2 WHERE ").arg(cols, d->table, keyColumn, version);
         d->rowSql = QStringLiteral("SELECT %1%4 FROM %2 WHERE %2.%3=?1").arg(cols, d->table, keyColumn, version);
         d->loadKeys();
         d->defaults.resize(d->names.size());

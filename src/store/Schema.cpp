@@ -8,7 +8,9 @@ const QStringList kCardCore = {"Resp", "LuogoPub", "Collocazione", "Note", "Sogg
 
 SchemaTable card(const QString &name, const QString &id, const QStringList &texts)
 {
-    return {name, id, {"IdClassificazione"}, {-1}, texts, {"IdClassificazione"}};
+    // The title for searching has a key: the whole catalogue listed by title
+    // is read in the key's index, its first lines at once.
+    return {name, id, {"IdClassificazione"}, {-1}, texts, {"IdClassificazione"}, {"TitoloRIC"}};
 }
 
 SchemaTable link(const QString &name, const QString &owner, const QString &other)

@@ -82,12 +82,6 @@ public:
     // as text beside the row); empty when the engine has no other writers.
     virtual QString rowVersion() const { return {}; }
 
-    // Whether a statement without ORDER BY gives its rows back in an order
-    // that writes do not change (the file's: by row id, or by the index its
-    // engine chose). A server's storage gives a row written last back last:
-    // a card set would see an edited card jump to its end.
-    virtual bool rowsKeepTheirOrder() const { return true; }
-
     // How the connection begins a transaction that can write at once.
     virtual QString beginStatement() const = 0;
     // Whether a savepoint taken outside a transaction begins one (and

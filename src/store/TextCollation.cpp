@@ -56,8 +56,16 @@ QByteArray TextCollation::sortKey(const QString &text) const
         needed = ucol_getSortKey(m_collator, u, int32_t(text.size()), reinterpret_cast<uint8_t *>(key.data()),
                                  int32_t(key.size()));
     }
-    // The key ends with its terminating zero byte, which orders nothing.
-    key.resize(needed > 0 ? needed - 1 : 0);
+    // The collator's key keeps its terminating zero byte (the only zero in
+    // it): after it come the case-folded text's UTF-16 code units, high byte
+    // first, which order the texts the collator calls equal as compare does.
+    key.resize(needed > 0 ? needed : 0);
+    const QString folded = text.toCaseFolded();
+    key.reserve(key.size() + 2 * folded.size());
+    for (const QChar ch : folded) {
+        key.append(char(ch.unicode() >> 8));
+        key.append(char(ch.unicode() & 0xff));
+    }
     return key;
 }
 

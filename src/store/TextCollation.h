@@ -27,8 +27,8 @@ public:
     int compare(const char *a, int lenA, const char *b, int lenB) const;
     int compare(const QString &a, const QString &b) const;
 
-    // The key whose byte order (memcmp) is the Italian order; equal keys for
-    // texts that differ in letter case only.
+    // The key whose byte order (memcmp) is compare's order, ties broken the
+    // same way: equal keys exactly for texts that differ in letter case only.
     QByteArray sortKey(const QString &text) const;
 
     // SQL LIKE with % and _ (and an optional escape character), ignoring case.

@@ -172,6 +172,7 @@ void BRisQuery::fitTitleColumn()
 
 void BRisQuery::lineMoved(int line)
 {
+    m_model.list().ensureLine(line);
     const QModelIndex index = m_model.list().index(line - 1, 0);
     m_list->setCurrentIndex(index);
     m_list->scrollTo(index);

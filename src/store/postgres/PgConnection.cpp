@@ -2,6 +2,7 @@
 
 #include "store/Schema.h"
 #include "store/StoreError.h"
+#include "store/TextIndex.h"
 #include "store/postgres/PgEngine.h"
 
 #include <libpq-fe.h>
@@ -70,6 +71,53 @@ QStringList tableStatements(const PgEngine &engine, const SchemaTable &t)
                "FOR EACH STATEMENT EXECUTE FUNCTION lorvane.notice_change()")
                .arg(t.name);
     return out;
+}
+
+// The first column of every row of a query without parameters.
+QSet<QString> firstColumn(PgEngine &pg, const QByteArray &sql)
+{
+    QSet<QString> out;
+    PGresult *r = pg.run(sql, {}, {});
+    for (int i = 0; i < PQntuples(r); ++i)
+        out.insert(QString::fromUtf8(PQgetvalue(r, i, 0)));
+    PQclear(r);
+    return out;
+}
+
+// The server's trigram indexes (pg_trgm) on the texts LIKE searches, as the
+// catalogue's LIKE compares them, so that the planner answers a condition
+// of three characters or more from the index with no help from the program.
+// Made once by a login that may; a server without the extension, or a login
+// that may not create it, keeps searching every row.
+void makeTextIndexes(PgEngine &pg)
+{
+    const QSet<QString> present = firstColumn(
+        pg, "SELECT indexname FROM pg_indexes WHERE schemaname = 'lorvane' AND strpos(indexname, '_testo_') > 0");
+    QStringList statements;
+    for (const TextIndexedTable &t : TextIndexedTables())
+        for (const QString &c : t.columns) {
+            const QString name = QStringLiteral("%1_testo_%2").arg(t.table, c).toLower();
+            if (!present.contains(name))
+                statements << QStringLiteral(
+                                  "CREATE INDEX %1 ON lorvane.%2 USING gin "
+                                  "(pg_catalog.lower(%3 COLLATE \"it-x-icu\") %4.gin_trgm_ops)")
+                                  .arg(name, t.table, c, QStringLiteral("%1"));
+        }
+    if (statements.isEmpty())
+        return;
+    try {
+        pg.command(QStringLiteral("BEGIN"));
+        pg.command(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm SCHEMA lorvane"));
+        PGresult *r
+            = pg.run("SELECT extnamespace::regnamespace::text FROM pg_extension WHERE extname = 'pg_trgm'", {}, {});
+        const QString schema = PQntuples(r) == 1 ? QString::fromUtf8(PQgetvalue(r, 0, 0)) : QString();
+        PQclear(r);
+        for (const QString &s : statements)
+            pg.command(s.arg(schema));
+        pg.command(QStringLiteral("COMMIT"));
+    } catch (const StoreError &) {
+        pg.command(QStringLiteral("ROLLBACK"));
+    }
 }
 
 }  // namespace
@@ -146,9 +194,21 @@ void CatalogueConnection::openServer(const QString &connectionString, const QStr
                 statements << tableStatements(pg, t);
         } else {
             QStringList missing;
+            // "table.column", in the server's lower case.
+            const QSet<QString> columns = firstColumn(pg,
+                                                      "SELECT table_name || '.' || column_name FROM "
+                                                      "information_schema.columns WHERE table_schema = 'lorvane'");
             for (const SchemaTable &t : CatalogueSchema()) {
-                if (tables.contains(t.name.toLower()))
+                if (tables.contains(t.name.toLower())) {
+                    // A sort key a later version added, made by the server from the text.
+                    for (const QString &c : t.keyedColumns)
+                        if (!columns.contains((t.name + QLatin1Char('.') + SortKeyColumn(c)).toLower()))
+                            statements << QStringLiteral("ALTER TABLE lorvane.%1 ADD COLUMN %2")
+                                              .arg(t.name, pg.keyColumnDefinition(c))
+                                       << QStringLiteral("CREATE INDEX %1_%2 ON lorvane.%1 (%2)")
+                                              .arg(t.name, SortKeyColumn(c));
                     continue;
+                }
                 if (t.addedLater)
                     statements << tableStatements(pg, t);
                 else
@@ -166,6 +226,7 @@ void CatalogueConnection::openServer(const QString &connectionString, const QStr
                 pg.command(s);
             pg.command(QStringLiteral("COMMIT"));
         }
+        makeTextIndexes(pg);
         pg.readCatalogueLayout();
         pg.command(QStringLiteral("LISTEN lorvane"));
         {

@@ -362,11 +362,16 @@ QString PgEngine::createTableStatement(const SchemaTable &t, bool temporary) con
     // The key of a text looked up or sorted by name is the text itself under
     // the Italian collation: the server keeps it, and its index serves both.
     for (const QString &c : t.keyedColumns)
-        cols
-            << QStringLiteral("%1 text COLLATE lorvane.it_ci GENERATED ALWAYS AS (%2) STORED").arg(SortKeyColumn(c), c);
+        cols << keyColumnDefinition(c);
     if (temporary)
         return QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 (%2)").arg(t.name, cols.join(QStringLiteral(", ")));
     return QStringLiteral("CREATE TABLE lorvane.%1 (%2)").arg(t.name, cols.join(QStringLiteral(", ")));
+}
+
+QString PgEngine::keyColumnDefinition(const QString &column) const
+{
+    return QStringLiteral("%1 text COLLATE lorvane.it_ci GENERATED ALWAYS AS (%2) STORED")
+        .arg(SortKeyColumn(column), column);
 }
 
 void PgEngine::readCatalogueLayout()

@@ -40,7 +40,6 @@ public:
     QString rowKeyColumn() const override { return {}; }
     // The transaction that last wrote the row: another workstation's save moves it.
     QString rowVersion() const override { return QStringLiteral("xmin::text"); }
-    bool rowsKeepTheirOrder() const override { return false; }
     QString beginStatement() const override { return QStringLiteral("BEGIN"); }
     bool savepointOpensTransaction() const override { return false; }
     bool outsideTransaction() const override;
@@ -72,6 +71,9 @@ public:
     PGresult *beforeRequest(const QByteArray &sql);
     // A statement without parameters and without rows, outside any cursor.
     void command(const QString &sql);
+    // The definition of a text column's sort key: the text itself under the
+    // Italian collation, kept by the server.
+    QString keyColumnDefinition(const QString &column) const;
     // Learns the catalogue's tables and columns: their spelling, defaults and ids.
     void readCatalogueLayout();
 

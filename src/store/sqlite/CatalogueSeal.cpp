@@ -11,7 +11,7 @@ namespace {
 // Raised whenever the program starts deriving something new from the cards
 // at open (a key, an index): a file sealed by an older program is then
 // checked once, and brought up to date.
-constexpr int kDerivedDataVersion = 1;
+constexpr int kDerivedDataVersion = 2;
 
 QByteArray collatorVersion()
 {

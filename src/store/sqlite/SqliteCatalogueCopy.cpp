@@ -174,6 +174,9 @@ void CatalogueConnection::replaceWith(const QString &source)
     file().statements.clear();
     file().forgetDataVersion();
     ++file().unseenChanges;
+    // What came in was written by whatever wrote source: the next open must
+    // check it and bring its keys and indexes up to this program.
+    m_sealOnClose = false;
 }
 
 CatalogueFileInspection InspectCatalogueFile(const QString &path, const QStringList &countTables)

@@ -4,9 +4,11 @@
 #include "store/SqlLiteral.h"
 #include "store/StoreError.h"
 #include "store/TextCollation.h"
+#include "store/TextIndex.h"
 #include "store/sqlite/CatalogueSeal.h"
 #include "store/sqlite/SqliteEngine.h"
 #include "store/sqlite/SqliteTextFunctions.h"
+#include "store/sqlite/SqliteTextIndex.h"
 #include "store/sqlite/Statement.h"
 
 #include <fcntl.h>
@@ -94,6 +96,9 @@ void CatalogueConnection::openFile(const QString &path, OpenMode mode)
             Transaction t(*this);
             for (const QString &statement : CatalogueSchemaStatements())
                 execute(statement);
+            for (const TextIndexedTable &indexed : TextIndexedTables())
+                for (const QString &statement : TextIndexCreateStatements(indexed))
+                    execute(statement);
             t.commit();
         }
         keepSortKeysAndIdsInStep();
@@ -280,6 +285,13 @@ void CatalogueConnection::bringSortKeysUpToDate()
                     << QStringLiteral("UPDATE %1 SET %2=lorvane_sortkey(%3) WHERE %4").arg(t.name, key, column, stale);
         }
     }
+    // The trigram indexes, like the sort keys, miss what other programs wrote.
+    for (const TextIndexedTable &indexed : TextIndexedTables()) {
+        if (tables.contains(TextIndexName(indexed.table).toLower()))
+            statements << TextIndexRepairStatements(file(), indexed);
+        else
+            statements << TextIndexCreateStatements(indexed);
+    }
     if (statements.isEmpty())
         return;
     Transaction t(*this);
@@ -300,6 +312,9 @@ void CatalogueConnection::keepSortKeysAndIdsInStep()
                                        "UPDATE %1 SET %2=lorvane_sortkey(NEW.%5) WHERE rowid=NEW.rowid; END")
                             .arg(t.name, key, event.section(' ', 0, 0), event, column));
         }
+        if (const TextIndexedTable *indexed = TextIndexedTableNamed(t.name))
+            for (const QString &statement : TextIndexTriggerStatements(*indexed))
+                execute(statement);
         if (!t.idColumn.isEmpty())
             execute(QStringLiteral("CREATE TEMP TRIGGER %1_limite AFTER INSERT ON main.%1 WHEN NEW.rowid > %2 "
                                    "BEGIN SELECT RAISE(ABORT, %3); END")

@@ -4,6 +4,8 @@
 #include "store/StoreError.h"
 #include "store/TextCollation.h"
 
+#include <unicode/utf8.h>
+#include <string>
 #include <vector>
 
 namespace {
@@ -54,6 +56,28 @@ void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     sqlite3_result_int(ctx, likeMatch(*pattern, text) ? 1 : 0);
 }
 
+// The text as the trigram index keeps it: code points folded one by one, as
+// like() compares them.
+void foldFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    thread_local std::vector<char32_t> folded;
+    foldedCodePoints(reinterpret_cast<const char *>(sqlite3_value_text(argv[0])), sqlite3_value_bytes(argv[0]), folded);
+    thread_local std::string out;
+    out.clear();
+    for (char32_t c : folded) {
+        // Every code point here is valid: a malformed byte was made U+FFFD.
+        char buffer[4];
+        int length = 0;
+        U8_APPEND_UNSAFE(buffer, length, UChar32(c));
+        out.append(buffer, size_t(length));
+    }
+    sqlite3_result_text(ctx, out.data(), int(out.size()), SQLITE_TRANSIENT);
+}
+
 void sortKeyFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
@@ -81,6 +105,8 @@ const TextCollation *RegisterTextFunctions(sqlite3 *db)
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     if (sqlite3_create_function_v2(db, "like", 2, flags, nullptr, &likeFunction, nullptr, nullptr, nullptr) != SQLITE_OK
         || sqlite3_create_function_v2(db, "like", 3, flags, nullptr, &likeFunction, nullptr, nullptr, nullptr)
+               != SQLITE_OK
+        || sqlite3_create_function_v2(db, "lorvane_fold", 1, flags, nullptr, &foldFunction, nullptr, nullptr, nullptr)
                != SQLITE_OK
         || sqlite3_create_function_v2(db, "lorvane_sortkey", 1, flags, self, &sortKeyFunction, nullptr, nullptr,
                                       nullptr)

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QStringList>
+
+class SqliteEngine;
+struct TextIndexedTable;
+
+// The trigram index of a card table in a file: an ordinary full-text table of
+// the engine (so that any SQLite program reads, checks and copies the file),
+// holding the folded texts under the card's id. The program's own triggers
+// keep it (TextIndexTriggerStatements); rows other programs wrote are put in
+// step when the file is opened (TextIndexRepairStatements).
+
+// CREATE VIRTUAL TABLE, then the index filled from the table's rows.
+QStringList TextIndexCreateStatements(const TextIndexedTable &t);
+// Statements that bring an existing index in step with its table: none when
+// it already is, so that a catalogue in step opens without writing.
+QStringList TextIndexRepairStatements(SqliteEngine &engine, const TextIndexedTable &t);
+// This connection's triggers keeping the index with every write of the table.
+QStringList TextIndexTriggerStatements(const TextIndexedTable &t);
