@@ -143,6 +143,20 @@ std::optional<TextNeedleGroups> plainConditionGroups(const QString &where)
     }
 }
 
+// The order by column as run: through the column's sort key where it has one
+// (its bytes order as the column compares), and cards the column leaves tied
+// by record number, whichever way the engine reached them.
+QString orderToRun(const CardKindInfo &k, const QString &column)
+{
+    QString order = k.table + QLatin1Char('.') + column;
+    for (const QString &keyed : SchemaTableNamed(k.table).keyedColumns)
+        if (keyed.compare(column, Qt::CaseInsensitive) == 0)
+            order = k.table + QLatin1Char('.') + SortKeyColumn(keyed);
+    if (column.compare(k.idColumn, Qt::CaseInsensitive) != 0)
+        order += QStringLiteral(", ") + k.table + QLatin1Char('.') + k.idColumn;
+    return order;
+}
+
 }  // namespace
 
 bool SearchJoinsLinkTables(const SearchConditions &c)
@@ -249,10 +263,9 @@ QString searchSql(const CardKindInfo &k, const QString &scope, const SearchCondi
         sql += QStringLiteral(" ORDER BY ") + T + QLatin1Char('.') + k.idColumn;
     else
         sql += c.orderBy;
-    // Cards of equal titles (or any equal column) come by record number,
-    // whichever way the engine reached them.
-    if (form == Form::Run && !byId && !c.orderBy.trimmed().isEmpty())
-        sql += QStringLiteral(", ") + T + QLatin1Char('.') + k.idColumn;
+    if (form == Form::Run && !byId && c.orderBy.trimmed().startsWith(QLatin1String("ORDER BY "), Qt::CaseInsensitive))
+        return sql.chopped(c.orderBy.size()) + QStringLiteral(" ORDER BY ")
+               + orderToRun(k, c.orderBy.trimmed().mid(int(qstrlen("ORDER BY "))).trimmed());
     return sql;
 }
 
@@ -279,14 +292,6 @@ QString WholeCatalogueSql(const CardKindInfo &k, const QString &scope, const QSt
 
 QString WholeCatalogueSqlToRun(const CardKindInfo &k, const QString &scope, const QString &orderColumn)
 {
-    // A column with a sort key is ordered by it: the same order (the key's
-    // bytes order as the column's comparison does), read from its index.
-    // Equal ones come by record number.
-    QString order = orderColumn;
-    for (const QString &keyed : SchemaTableNamed(k.table).keyedColumns)
-        if (keyed.compare(orderColumn, Qt::CaseInsensitive) == 0)
-            order = SortKeyColumn(keyed);
-    if (orderColumn.compare(k.idColumn, Qt::CaseInsensitive) != 0)
-        order += QStringLiteral(", ") + k.idColumn;
-    return WholeCatalogueSql(k, scope, order);
+    // By a title, read from its key's index.
+    return WholeCatalogueSql(k, scope, orderToRun(k, orderColumn));
 }

@@ -150,6 +150,29 @@ void TestTextIndex::indexedSearchListsWhatTheScanLists()
                      {1 + random.bounded(300), 1 + random.bounded(40)});
     }
 
+    // Titles the collator calls equal but the program's comparison does not
+    // (a ligature or a digraph against its letters), stored against their
+    // order: only the key's tie-break on the folded text orders them as a
+    // scan does.
+    int id = 301;
+    for (const char *title : {"ﬁore", "ǅemal", "FIORE", "fiore", "Džemal", "Fiore"})
+        c.db.execute(QStringLiteral("INSERT INTO Libri (IdLibro,IdClassificazione,TitoloRIC) VALUES (?1,1,?2)"),
+                     {id++, QString::fromUtf8(title)});
+    {
+        SearchConditions s;
+        s.where = QStringLiteral("TitoloRIC LIKE '%ore%'");
+        s.orderBy = QStringLiteral(" ORDER BY TitoloRIC");
+        const QString fault = sameUpToTies(orderedRows(c.db, SearchSqlToRun(books, QString(), s, c.db), true),
+                                           orderedRows(c.db, SearchSql(books, QString(), s), true));
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        const QString whole = WholeCatalogueSql(books, QString(), QStringLiteral("TitoloRIC"));
+        QVERIFY2(
+            sameUpToTies(orderedRows(c.db, WholeCatalogueSqlToRun(books, QString(), QStringLiteral("TitoloRIC")), true),
+                         orderedRows(c.db, whole, true))
+                .isEmpty(),
+            qPrintable(whole));
+    }
+
     int narrowed = 0;
     const int searches = 600;
     for (int n = 0; n < searches; ++n) {
