@@ -62,17 +62,16 @@ QString matchingTerms(const Vocabulary &v, const QString &text)
         .arg(v.table, v.idColumn, anywhere(text));
 }
 
-// The join of a card with one vocabulary through its link table, as WHERE terms.
-QString joinCondition(const CardKindInfo &k, const Vocabulary &v, const QString &text, Form form = Form::Shown)
+// The join of a card with one vocabulary through its link table, as WHERE
+// terms. The engine already joins from the vocabulary: its matching terms
+// first, then their links through the link table's index on the term.
+QString joinCondition(const CardKindInfo &k, const Vocabulary &v, const QString &text)
 {
     const QString &links = k.*v.links;
-    QString sql = links + QLatin1Char('.') + k.idColumn + QLatin1Char('=') + k.table + QLatin1Char('.') + k.idColumn
-                  + QStringLiteral(" AND ") + links + QLatin1Char('.') + v.idColumn + QLatin1Char('=') + v.table
-                  + QLatin1Char('.') + v.idColumn + QLatin1Char(' ') + QStringLiteral("AND ") + v.table
-                  + QStringLiteral(".Descrizione LIKE ") + anywhere(text);
-    if (form == Form::Run)
-        sql += QStringLiteral(" AND %1.%2 IN %3").arg(links, v.idColumn, matchingTerms(v, text));
-    return sql;
+    return links + QLatin1Char('.') + k.idColumn + QLatin1Char('=') + k.table + QLatin1Char('.') + k.idColumn
+           + QStringLiteral(" AND ") + links + QLatin1Char('.') + v.idColumn + QLatin1Char('=') + v.table
+           + QLatin1Char('.') + v.idColumn + QLatin1Char(' ') + QStringLiteral("AND ") + v.table
+           + QStringLiteral(".Descrizione LIKE ") + anywhere(text);
 }
 
 // Whether one of the card's own links reaches a term matching text.
@@ -188,15 +187,15 @@ QString searchSql(const CardKindInfo &k, const QString &scope, const SearchCondi
         if (c.usesDescriptor && c.usesThesaurus) {
             X = k.descriptorLinks + QLatin1Char(',') + kDescriptors.table + QLatin1Char(',') + k.thesaurusLinks
                 + QLatin1Char(',') + kThesaurus.table;
-            J = QStringLiteral("(( ") + joinCondition(k, kDescriptors, c.descriptorText, form) + QStringLiteral(") ")
-                + c.thesaurusOperator + QStringLiteral(" (") + joinCondition(k, kThesaurus, c.thesaurusText, form)
+            J = QStringLiteral("(( ") + joinCondition(k, kDescriptors, c.descriptorText) + QStringLiteral(") ")
+                + c.thesaurusOperator + QStringLiteral(" (") + joinCondition(k, kThesaurus, c.thesaurusText)
                 + QStringLiteral(" ))");
         } else if (c.usesDescriptor) {
             X = k.descriptorLinks + QLatin1Char(',') + kDescriptors.table;
-            J = joinCondition(k, kDescriptors, c.descriptorText, form);
+            J = joinCondition(k, kDescriptors, c.descriptorText);
         } else {
             X = k.thesaurusLinks + QLatin1Char(',') + kThesaurus.table;
-            J = joinCondition(k, kThesaurus, c.thesaurusText, form);
+            J = joinCondition(k, kThesaurus, c.thesaurusText);
         }
     } else if (c.usesDescriptor || c.usesThesaurus) {
         const Operator d = parseOperator(c.descriptorOperator);

@@ -75,7 +75,7 @@ QVector<qint64> ids(CatalogueConnection &db, const QString &sql)
 }
 
 // The rows of a search as (what it is ordered by, card): the title as the
-// order compares it (letter case aside), or the card itself.
+// order compares it (letter case aside), or nothing when ordered by card.
 using Rows = QVector<QPair<QString, qint64>>;
 Rows orderedRows(CatalogueConnection &db, const QString &sql, bool byTitle)
 {
@@ -88,8 +88,13 @@ Rows orderedRows(CatalogueConnection &db, const QString &sql, bool byTitle)
         if (title < 0 && q.columnName(i).compare(QLatin1String("TitoloRIC"), Qt::CaseInsensitive) == 0)
             title = i;
     }
+    // The server's collation also calls equal what differs only in
+    // compatibility forms (a ligature), and orders those as it likes.
+    const auto tie = [](const QString &title) {
+        return TestsOnServer() ? title.normalized(QString::NormalizationForm_KC).toCaseFolded() : title.toCaseFolded();
+    };
     while (q.next())
-        out.append({byTitle ? q.text(title).toCaseFolded() : QString(), q.integer(id)});
+        out.append({byTitle ? tie(q.text(title)) : QString(), q.integer(id)});
     return out;
 }
 
