@@ -12,8 +12,11 @@ void RisQueryListModel::fill(const QStringList &headers, QVector<QString> cells)
     m_read = nullptr;
     const int lines = headers.isEmpty() ? 0 : int(cells.size() / headers.size());
     cells.resize(qsizetype(lines) * headers.size());
-    m_cells = std::move(cells);
+    m_batches.assign((lines + kBatch - 1) / kBatch, {});
+    for (size_t b = 0; b < m_batches.size(); ++b)
+        m_batches[b] = cells.mid(qsizetype(b) * kBatch * headers.size(), qsizetype(kBatch) * headers.size());
     m_checked.assign(lines, 0);
+    m_shown = lines;
     endResetModel();
 }
 
@@ -22,52 +25,56 @@ void RisQueryListModel::open(const QStringList &headers, int lines, LineReader r
     beginResetModel();
     m_headers = headers;
     m_read = headers.isEmpty() ? nullptr : std::move(read);
-    m_cells.clear();
     m_checked.assign(m_read ? std::max(lines, 0) : 0, 0);
-    const int first = std::min(lineCount(), kBatch);
-    if (first > 0)
-        m_read(1, first, m_cells);
-    m_cells.resize(qsizetype(first) * m_headers.size());
+    m_batches.assign((lineCount() + kBatch - 1) / kBatch, {});
+    m_shown = std::min(lineCount(), kBatch);
+    if (m_shown > 0)
+        batch(0);
     endResetModel();
 }
 
-int RisQueryListModel::readLines() const
+const QVector<QString> &RisQueryListModel::batch(int b) const
 {
-    return m_headers.isEmpty() ? 0 : int(m_cells.size() / m_headers.size());
+    QVector<QString> &cells = m_batches[size_t(b)];
+    if (cells.isEmpty() && m_read) {
+        const int first = b * kBatch + 1;
+        const int count = std::min(kBatch, lineCount() - first + 1);
+        m_read(first, count, cells);
+        cells.resize(qsizetype(count) * m_headers.size());
+    }
+    return cells;
 }
 
 void RisQueryListModel::ensureLine(int line)
 {
     line = std::min(line, lineCount());
-    const int have = readLines();
-    if (line <= have || !m_read)
+    if (line <= m_shown)
         return;
-    // Whole batches, so that scrolling on from there needs no read at once.
+    // Whole batches, so that scrolling on from there asks for nothing at once;
+    // only the lines the view then draws are read.
     const int upTo = std::min(lineCount(), (line + kBatch - 1) / kBatch * kBatch);
-    beginInsertRows(QModelIndex(), have, upTo - 1);
-    m_read(have + 1, upTo - have, m_cells);
-    m_cells.resize(qsizetype(upTo) * m_headers.size());
+    beginInsertRows(QModelIndex(), m_shown, upTo - 1);
+    m_shown = upTo;
     endInsertRows();
 }
 
 bool RisQueryListModel::canFetchMore(const QModelIndex &parent) const
 {
-    return !parent.isValid() && readLines() < lineCount();
+    return !parent.isValid() && m_shown < lineCount();
 }
 
 void RisQueryListModel::fetchMore(const QModelIndex &parent)
 {
     if (!parent.isValid())
-        ensureLine(readLines() + 1);
+        ensureLine(m_shown + 1);
 }
 
 QString RisQueryListModel::text(int line, int column) const
 {
     if (line < 1 || line > lineCount() || column < 0 || column >= m_headers.size())
         return {};
-    // Asked for by the program (the ids of checked lines): read it now.
-    const_cast<RisQueryListModel *>(this)->ensureLine(line);
-    return m_cells.at(qsizetype(line - 1) * m_headers.size() + column);
+    const QVector<QString> &cells = batch((line - 1) / kBatch);
+    return cells.value(qsizetype((line - 1) % kBatch) * m_headers.size() + column);
 }
 
 bool RisQueryListModel::isChecked(int line) const
@@ -80,7 +87,7 @@ void RisQueryListModel::setChecked(int line, bool checked)
     if (line < 1 || line > lineCount() || bool(m_checked[line - 1]) == checked)
         return;
     m_checked[line - 1] = checked;
-    if (line > readLines())
+    if (line > m_shown)
         return;
     const QModelIndex i = index(line - 1, 0);
     emit dataChanged(i, i, {Qt::CheckStateRole});
@@ -101,8 +108,8 @@ void RisQueryListModel::setAll(char checked)
     if (m_checked.empty())
         return;
     std::fill(m_checked.begin(), m_checked.end(), checked);
-    if (readLines() > 0)
-        emit dataChanged(index(0, 0), index(readLines() - 1, 0), {Qt::CheckStateRole});
+    if (m_shown > 0)
+        emit dataChanged(index(0, 0), index(m_shown - 1, 0), {Qt::CheckStateRole});
 }
 
 QVector<int> RisQueryListModel::checkedLines() const
@@ -116,7 +123,7 @@ QVector<int> RisQueryListModel::checkedLines() const
 
 int RisQueryListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : readLines();
+    return parent.isValid() ? 0 : m_shown;
 }
 
 int RisQueryListModel::columnCount(const QModelIndex &parent) const

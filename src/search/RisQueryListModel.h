@@ -12,8 +12,10 @@
 // list is never sorted. Rows of the item model count from 0.
 //
 // A list of a quarter of a million cards starts with its first lines: the
-// view fetches more as the user scrolls (rowCount is the lines read so far,
-// lineCount all of them), and a line the program asks for is read then.
+// view fetches more as the user scrolls (rowCount is the lines it was given
+// so far, lineCount all of them), and the texts of a line are read, with
+// those of its batch, only when they are first asked for: a jump to the last
+// line reads the last batch alone.
 class RisQueryListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -32,7 +34,7 @@ public:
     // A list of lines lines whose texts read gives when needed; the first
     // batch is read at once. No line is checked.
     void open(const QStringList &headers, int lines, LineReader read);
-    // Reads the lines up to line (from 1), so that the view can show it.
+    // Gives the view the lines up to line (from 1), so that it can show it.
     void ensureLine(int line);
 
     int lineCount() const { return int(m_checked.size()); }
@@ -57,10 +59,13 @@ public:
 
 private:
     void setAll(char checked);
-    int readLines() const;
+    // The texts of batch b (from 0), read when first asked for.
+    const QVector<QString> &batch(int b) const;
 
     QStringList m_headers;
-    QVector<QString> m_cells;  // row-major, one text a header, for the lines read so far
+    // Per batch of kBatch lines, row-major, one text a header; empty until read.
+    mutable std::vector<QVector<QString>> m_batches;
     std::vector<char> m_checked;
+    int m_shown = 0;  // lines given to the view
     LineReader m_read;
 };

@@ -26,6 +26,7 @@ private slots:
     void checkedCardsComeInResultOrder();
     void abstractToggle();
     void itemModelContract();
+    void aLongListGivesTheViewItsLinesAsItScrolls();
     void aCardDeletedMeanwhileIsToldAndTheWindowGoesOn_data();
     void aCardDeletedMeanwhileIsToldAndTheWindowGoesOn();
 };
@@ -363,6 +364,46 @@ void TestRisQuery::itemModelContract()
     QVERIFY(model.list().checkedLines().isEmpty());
     model.list().clear();
     QCOMPARE(model.list().rowCount(), 0);
+}
+
+// A result of a thousand cards: the view gets its lines a batch at a time as
+// it scrolls, a jump gives it all the lines up to there, and every line,
+// wherever it is first read, shows its own card.
+void TestRisQuery::aLongListGivesTheViewItsLinesAsItScrolls()
+{
+    ResultsFixture f;
+    f.catalogue.db.BeginTrans();
+    for (int i = 1; i <= 1000; ++i)
+        f.book(QStringLiteral("Titolo %1").arg(i, 4, 10, QLatin1Char('0')));
+    f.catalogue.db.CommitTrans();
+    f.result(QStringLiteral("Libri"), QStringLiteral("SELECT * FROM Libri ORDER BY TitoloRIC DESC"));
+    BRisQueryModel model(f.vars, f.found);
+    RisQueryListModel &list = model.list();
+    // (No QAbstractItemModelTester: it fetches more itself while it checks a reset.)
+    QSignalSpy inserted(&list, &QAbstractItemModel::rowsInserted);
+    model.open();
+    QCOMPARE(list.lineCount(), 1000);
+    QCOMPARE(list.rowCount(), RisQueryListModel::kBatch);
+    QVERIFY(list.canFetchMore({}));
+    list.fetchMore({});
+    QCOMPARE(list.rowCount(), 2 * RisQueryListModel::kBatch);
+    // The last line, read before any line between: its own card.
+    QCOMPARE(list.text(1000, 0), QStringLiteral("Titolo 0001"));
+    QCOMPARE(list.rowCount(), 2 * RisQueryListModel::kBatch);
+    list.ensureLine(1000);
+    QCOMPARE(list.rowCount(), 1000);
+    QCOMPARE(inserted.size(), 2);
+    QCOMPARE(inserted.last().at(1).toInt(), 2 * RisQueryListModel::kBatch);
+    QCOMPARE(inserted.last().at(2).toInt(), 999);
+    QVERIFY(!list.canFetchMore({}));
+    for (const int line : {700, 1, 513, 999, 256, 257})
+        QCOMPARE(list.data(list.index(line - 1, 0)).toString(),
+                 QStringLiteral("Titolo %1").arg(1001 - line, 4, 10, QLatin1Char('0')));
+    // Reading lines leaves the card shown where it was.
+    QCOMPARE(model.currentLine(), 1);
+    list.setChecked(999, true);
+    model.selectAll();
+    QCOMPARE(list.checkedLines().size(), 1000);
 }
 
 void TestRisQuery::aCardDeletedMeanwhileIsToldAndTheWindowGoesOn_data()

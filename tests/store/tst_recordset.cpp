@@ -16,6 +16,7 @@ private slots:
     void keysetReadsCurrentValues();
     void anEditedRowKeepsItsPlace();
     void valuesStayCurrentAfterAnyWrite();
+    void aLargeSetReadsItsRowsWhereverItIsWalked();
     void rowGoneMeanwhileIsAnError();
     void anotherProgramsCommitIsSeenAtTheNextMove_data();
     void anotherProgramsCommitIsSeenAtTheNextMove();
@@ -210,6 +211,39 @@ void TestRecordset::valuesStayCurrentAfterAnyWrite()
     QCOMPARE(fresh->text(QStringLiteral("Note")), QStringLiteral("dal trigger"));
     // "ORDER BY 1" orders by the first column asked for.
     QCOMPARE(fresh->integer(QStringLiteral("IdLibro")), b);
+}
+
+// Far more rows than one read brings: walked from either end and jumped
+// through, with writes on the way, every row is its own and current; a set
+// read without an order comes in the order of its keys.
+void TestRecordset::aLargeSetReadsItsRowsWhereverItIsWalked()
+{
+    TempCatalogue c;
+    c.db.BeginTrans();
+    for (int i = 1; i <= 700; ++i)
+        c.db.execute(QStringLiteral("INSERT INTO Libri (IdLibro, IdClassificazione, Titolo) VALUES (?1, ?2, ?3)"),
+                     {i, i % 3, QStringLiteral("t%1").arg(i)});
+    c.db.CommitTrans();
+    auto rs = OpenRecordset(c.db, QStringLiteral("SELECT * FROM Libri WHERE IdClassificazione IN (0, 1, 2)"));
+    QCOMPARE(rs->RecordCount(), 700);
+    for (int i = 1; i <= 700; ++i, rs->MoveNext())
+        QCOMPARE(rs->text(QStringLiteral("Titolo")), QStringLiteral("t%1").arg(i));
+    rs->MoveLast();
+    for (int i = 700; i >= 1; --i, rs->MovePrevious())
+        QCOMPARE(rs->integer(QStringLiteral("IdLibro")), i);
+    rs->MoveFirst();
+    rs->Move(449);
+    rs->setField(QStringLiteral("Titolo"), QStringLiteral("nuovo"));
+    rs->Update();
+    c.db.execute(QStringLiteral("UPDATE Libri SET Titolo='altrove' WHERE IdLibro=20"));
+    for (const int position : {20, 450, 699, 1}) {
+        rs->MoveFirst();
+        rs->Move(position - 1);
+        const QString expected = position == 450  ? QStringLiteral("nuovo")
+                                 : position == 20 ? QStringLiteral("altrove")
+                                                  : QStringLiteral("t%1").arg(position);
+        QCOMPARE(rs->text(QStringLiteral("Titolo")), expected);
+    }
 }
 
 void TestRecordset::rowGoneMeanwhileIsAnError()
