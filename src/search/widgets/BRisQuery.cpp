@@ -149,7 +149,7 @@ void BRisQuery::refresh()
 {
     m_txtScheda->setPlainText(ScreenLineBreaks(m_model.txtScheda()));
     m_txtAbstract->setPlainText(ScreenLineBreaks(m_model.txtAbstract()));
-    m_lblInfo->setText(m_model.lblInfo());
+    ShowPosition(m_lblInfo, m_model.lblInfo());
     m_cmdCapArt->setText(m_model.capArtCaption());
     m_cmdCapArt->setVisible(m_model.capArtVisible());
     m_lblAbstract->setVisible(m_model.abstractVisible());

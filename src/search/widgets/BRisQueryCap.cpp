@@ -71,7 +71,7 @@ void BRisQueryCap::refresh()
     setWindowTitle(m_model.caption());
     m_txtCapArt->setPlainText(ScreenLineBreaks(m_model.txtCapArt()));
     m_txtAbstract->setPlainText(ScreenLineBreaks(m_model.txtAbstract()));
-    m_lblInfo->setText(m_model.lblInfo());
+    ShowPosition(m_lblInfo, m_model.lblInfo());
     {
         const QSignalBlocker block(m_chkScheda);
         m_chkScheda->setChecked(m_model.chkScheda());

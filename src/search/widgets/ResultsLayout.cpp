@@ -177,7 +177,8 @@ MoveRow AddMoveRow(QWidget *parent, const std::array<int, 4> &lefts, int top, in
     row.lblInfo = new QLabel(parent);
     row.lblInfo->setObjectName(QStringLiteral("lblInfo"));
     row.lblInfo->setAlignment(Qt::AlignCenter);
-    place(row.lblInfo, 960, infoTop, 1215, 255);
+    // The whole gap between the buttons: "250000 di 250000" needs it.
+    place(row.lblInfo, lefts[1] + 360, infoTop, lefts[2] - lefts[1] - 360, 255);
     row.cmdNext = MoveButton(parent, QStringLiteral("cmdNext"), QStringLiteral(":/cards/successivo.png"),
                              QStringLiteral("Successivo"), lefts[2], top);
     row.cmdLast = MoveButton(parent, QStringLiteral("cmdLast"), QStringLiteral(":/cards/ultimo.png"),
@@ -220,4 +221,15 @@ QPlainTextEdit *ReadOnlyText(QWidget *parent, const QString &name, const QString
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     return box;
+}
+
+void ShowPosition(QLabel *label, const QString &text)
+{
+    // A position of six digits in a list of as many would not fit the
+    // window's font: the label's font shrinks to show it whole.
+    QFont font = label->parentWidget() ? label->parentWidget()->font() : label->font();
+    while (QFontMetrics(font).horizontalAdvance(text) > label->width() && font.pointSizeF() > 6)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    label->setFont(font);
+    label->setText(text);
 }

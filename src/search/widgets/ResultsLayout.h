@@ -78,6 +78,8 @@ struct MoveRow {
 };
 // lefts: of cmdFirst, cmdPrev, cmdNext and cmdLast, in twips.
 MoveRow AddMoveRow(QWidget *parent, const std::array<int, 4> &lefts, int top, int infoTop);
+// Shows "N di M" on a move row's label, whole however long the list.
+void ShowPosition(QLabel *label, const QString &text);
 
 template <typename Model>
 void ConnectMoveRow(const MoveRow &row, Model *model)

@@ -26,6 +26,7 @@ private slots:
     void controlsAndCaptions();
     void capArtOnlyForBooksAndJournals();
     void moveButtonsSelectTheLine();
+    void positionOfAMillionCardsShowsWhole();
     void clickAndKeyReleaseChooseTheLine();
     void checkMarksFromTheButtons();
     void abstractButtonChangesTheHeight();
@@ -412,6 +413,20 @@ void TestBRisQuery::opensClearOfTheQueryButtons()
     QCOMPARE(placed, expected);
     if (placed.height() < area.height() - 20)
         QVERIFY(!placed.adjusted(0, -20, 0, 0).intersects(buttons));
+}
+
+// "250000 di 250000" in the move row's label: whole, in a smaller font when
+// the window's would not fit it; a short position keeps the window's font.
+void TestBRisQuery::positionOfAMillionCardsShowsWhole()
+{
+    QWidget window;
+    const MoveRow row = AddMoveRow(&window, {120, 480, 2280, 2640}, 2200, 2280);
+    const QString longest = QStringLiteral("250000 di 250000");
+    ShowPosition(row.lblInfo, longest);
+    QCOMPARE(row.lblInfo->text(), longest);
+    QVERIFY(QFontMetrics(row.lblInfo->font()).horizontalAdvance(longest) <= row.lblInfo->width());
+    ShowPosition(row.lblInfo, QStringLiteral("1 di 3"));
+    QCOMPARE(row.lblInfo->font().pointSizeF(), window.font().pointSizeF());
 }
 
 QTEST_MAIN(TestBRisQuery)
