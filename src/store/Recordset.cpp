@@ -563,9 +563,9 @@ Recordset::Recordset(CatalogueConnection &connection, const QString &sql) : d(st
             = QStringLiteral("SELECT %1%2.%3 FROM %2 %4")
                   .arg(rest.contains(byPlace) ? cols + QStringLiteral(", ") : QString(), d->table, keyColumn, rest);
         d->sortKeys = !rest.contains(ordered);
-        if (connection.isShared()
-            && !rest.contains(
-                QRegularExpression(QStringLiteral("\\b(LIMIT|OFFSET)\\b"), QRegularExpression::CaseInsensitiveOption)))
+        static const QRegularExpression limited(QStringLiteral("\\b(LIMIT|OFFSET)\\b"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        if (connection.isShared() && !rest.contains(limited))
             // (rest may hold "%1" in a LIKE pattern: nothing is substituted after it.)
             d->firstPageSql
                 = QStringLiteral("SELECT %1, %2.%3%4 FROM %2 %5%6 LIMIT ")

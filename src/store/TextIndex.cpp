@@ -37,14 +37,6 @@ QString TextIndexName(const QString &table)
     return table + QStringLiteral("Testo");
 }
 
-QString FoldedForTextIndex(const QString &text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    std::vector<char32_t> folded;
-    foldedCodePoints(utf8.constData(), int(utf8.size()), folded);
-    return QString::fromUcs4(folded.data(), qsizetype(folded.size()));
-}
-
 namespace {
 
 int indexedColumn(const TextIndexedTable &t, const QString &column)
@@ -84,9 +76,10 @@ QStringList trigramsOf(const QString &pattern)
     return out;
 }
 
-}  // namespace
-
-QString TextIndexMatch(const TextIndexedTable &table, const TextNeedleGroups &groups)
+// The index's query for the groups: every group must have a needle on an
+// indexed column with three characters in a row between its wildcards, or
+// there is nothing to narrow with and the result is empty.
+QString textIndexMatch(const TextIndexedTable &table, const TextNeedleGroups &groups)
 {
     if (groups.isEmpty())
         return {};
@@ -110,6 +103,8 @@ QString TextIndexMatch(const TextIndexedTable &table, const TextNeedleGroups &gr
     return alternatives.join(QStringLiteral(" OR "));
 }
 
+}  // namespace
+
 QString TextCandidatesCondition(const CatalogueConnection &connection, const QString &table,
                                 const TextNeedleGroups &groups)
 {
@@ -118,7 +113,7 @@ QString TextCandidatesCondition(const CatalogueConnection &connection, const QSt
     const TextIndexedTable *t = TextIndexedTableNamed(table);
     if (!t)
         return {};
-    const QString match = TextIndexMatch(*t, groups);
+    const QString match = textIndexMatch(*t, groups);
     if (match.isEmpty())
         return {};
     const QString index = TextIndexName(t->table);

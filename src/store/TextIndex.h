@@ -32,18 +32,9 @@ struct TextNeedle {
 // Cards meeting every needle of at least one group.
 using TextNeedleGroups = QList<QList<TextNeedle>>;
 
-// The index's query for the groups: every group must have a needle on an
-// indexed column with three characters in a row between its wildcards, or
-// there is nothing to narrow with and the result is empty.
-QString TextIndexMatch(const TextIndexedTable &table, const TextNeedleGroups &groups);
-
 // A condition, on the card table's id column, that every card meeting the
 // groups meets too (a superset of them, found through the index); empty when
 // the index cannot narrow them or the catalogue keeps none (a server, whose
 // own trigram indexes serve LIKE directly).
 QString TextCandidatesCondition(const CatalogueConnection &connection, const QString &table,
                                 const TextNeedleGroups &groups);
-
-// Text as the index keeps it: each code point case-folded alone, as LIKE
-// compares them (a malformed byte becomes U+FFFD).
-QString FoldedForTextIndex(const QString &text);

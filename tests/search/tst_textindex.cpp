@@ -5,10 +5,12 @@
 #include "TempCatalogue.h"
 #include "TestServer.h"
 #include "catalogue/CardKind.h"
+#include "search/QueryDialogMember.h"
 #include "search/SearchSql.h"
 #include "store/CatalogueConnection.h"
 #include "store/Query.h"
 #include "store/SqlLiteral.h"
+#include "store/TextIndex.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -123,6 +125,7 @@ class TestTextIndex : public QObject {
 private slots:
     void indexedSearchListsWhatTheScanLists();
     void indexFollowsEveryWriteOfThisAndOtherPrograms();
+    void everyColumnTheDialogsSearchIsIndexed();
 };
 
 void TestTextIndex::indexedSearchListsWhatTheScanLists()
@@ -270,6 +273,30 @@ void TestTextIndex::indexFollowsEveryWriteOfThisAndOtherPrograms()
     db.close();
     OtherProgram other(path);
     QVERIFY(other.exec("PRAGMA integrity_check; INSERT INTO LibriTesto(LibriTesto) VALUES ('integrity-check')"));
+}
+
+// A column a query dialog searches with LIKE but the index lacks would still
+// give the right cards, read one by one: the two lists must not drift apart.
+void TestTextIndex::everyColumnTheDialogsSearchIsIndexed()
+{
+    for (int kind = 1; kind <= 4; ++kind) {
+        const QueryDialogMember &member = QueryMember(kind);
+        const TextIndexedTable *indexed = TextIndexedTableNamed(CardKindOf(kind).table);
+        QVERIFY(indexed);
+        QStringList searched;
+        for (int row = 0; row < member.plainRows.size(); ++row) {
+            if (member.plainRows[row].exact)
+                continue;
+            if (row == member.respRow)
+                for (const QString &entry : RespEntries())
+                    searched << RespColumn(entry);
+            else
+                searched << member.plainRows[row].column;
+        }
+        for (const QString &column : searched)
+            QVERIFY2(indexed->columns.contains(column, Qt::CaseInsensitive),
+                     qPrintable(indexed->table + QLatin1Char('.') + column));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestTextIndex)

@@ -93,17 +93,15 @@ void makeTextIndexes(PgEngine &pg)
 {
     const QSet<QString> present = firstColumn(
         pg, "SELECT indexname FROM pg_indexes WHERE schemaname = 'lorvane' AND strpos(indexname, '_testo_') > 0");
-    QStringList statements;
+    const auto indexName = [](const TextIndexedTable &t, const QString &column) {
+        return QStringLiteral("%1_testo_%2").arg(t.table, column).toLower();
+    };
+    QList<QPair<const TextIndexedTable *, QString>> missing;  // table and column
     for (const TextIndexedTable &t : TextIndexedTables())
-        for (const QString &c : t.columns) {
-            const QString name = QStringLiteral("%1_testo_%2").arg(t.table, c).toLower();
-            if (!present.contains(name))
-                statements << QStringLiteral(
-                                  "CREATE INDEX %1 ON lorvane.%2 USING gin "
-                                  "(pg_catalog.lower(%3 COLLATE \"it-x-icu\") %4.gin_trgm_ops)")
-                                  .arg(name, t.table, c, QStringLiteral("%1"));
-        }
-    if (statements.isEmpty())
+        for (const QString &c : t.columns)
+            if (!present.contains(indexName(t, c)))
+                missing.append({&t, c});
+    if (missing.isEmpty())
         return;
     try {
         pg.command(QStringLiteral("BEGIN"));
@@ -112,8 +110,10 @@ void makeTextIndexes(PgEngine &pg)
             = pg.run("SELECT extnamespace::regnamespace::text FROM pg_extension WHERE extname = 'pg_trgm'", {}, {});
         const QString schema = PQntuples(r) == 1 ? QString::fromUtf8(PQgetvalue(r, 0, 0)) : QString();
         PQclear(r);
-        for (const QString &s : statements)
-            pg.command(s.arg(schema));
+        for (const auto &[t, c] : missing)
+            pg.command(QStringLiteral("CREATE INDEX %1 ON lorvane.%2 USING gin "
+                                      "(pg_catalog.lower(%3 COLLATE \"it-x-icu\") %4.gin_trgm_ops)")
+                           .arg(indexName(*t, c), t->table, c, schema));
         pg.command(QStringLiteral("COMMIT"));
     } catch (const StoreError &) {
         pg.command(QStringLiteral("ROLLBACK"));

@@ -22,6 +22,15 @@ QString differs(const TextIndexedTable &t)
     return any.join(QStringLiteral(" OR "));
 }
 
+// The index filled with the folded texts of the table's rows, those whose
+// ids where picks (all without it).
+QString fillStatement(const TextIndexedTable &t, const QString &where = {})
+{
+    return QStringLiteral("INSERT INTO %1(rowid, %2) SELECT %3, %4 FROM %5%6")
+        .arg(TextIndexName(t.table), t.columns.join(QStringLiteral(", ")), t.idColumn, folded(t.columns, QString()),
+             t.table, where.isEmpty() ? QString() : QStringLiteral(" WHERE %1 IN (%2)").arg(t.idColumn, where));
+}
+
 }  // namespace
 
 QStringList TextIndexCreateStatements(const TextIndexedTable &t)
@@ -32,8 +41,7 @@ QStringList TextIndexCreateStatements(const TextIndexedTable &t)
     const QString index = TextIndexName(t.table);
     return {QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, tokenize='trigram case_sensitive 1', detail=column)")
                 .arg(index, t.columns.join(QStringLiteral(", "))),
-            QStringLiteral("INSERT INTO %1(rowid, %2) SELECT %3, %4 FROM %5")
-                .arg(index, t.columns.join(QStringLiteral(", ")), t.idColumn, folded(t.columns, QString()), t.table)};
+            fillStatement(t)};
 }
 
 QStringList TextIndexRepairStatements(SqliteEngine &engine, const TextIndexedTable &t)
@@ -49,9 +57,7 @@ QStringList TextIndexRepairStatements(SqliteEngine &engine, const TextIndexedTab
     if (!any.step() || sqlite3_column_int(any.get(), 0) == 0)
         return {};
     return {QStringLiteral("DELETE FROM %1 WHERE rowid IN (%2) OR rowid IN (%3)").arg(index, stale, gone),
-            QStringLiteral("INSERT INTO %1(rowid, %2) SELECT %3, %4 FROM %5 WHERE %3 IN (%6)")
-                .arg(index, t.columns.join(QStringLiteral(", ")), t.idColumn, folded(t.columns, QString()), t.table,
-                     missing)};
+            fillStatement(t, missing)};
 }
 
 QStringList TextIndexTriggerStatements(const TextIndexedTable &t)
