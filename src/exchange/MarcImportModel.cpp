@@ -279,6 +279,7 @@ void MarcImportModel::writeStaged()
 
     // The whole file is one transaction: nothing is kept unless every card is.
     Transaction transaction(m_connection);
+    BulkInsert bulk(m_connection);
     KnownTermIds terms;
     for (const StagedCard &s : std::as_const(m_staged)) {
         if (m_cancel)
@@ -298,6 +299,7 @@ void MarcImportModel::writeStaged()
     }
     if (m_cancel)
         return;
+    bulk.finish();
     transaction.commit();
 }
 

@@ -2,6 +2,7 @@
 
 #include "store/BoundStatement.h"
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <memory>
@@ -152,6 +153,15 @@ public:
     // remote catalogue); 0 for a file.
     qint64 roundTrips() const;
 
+    // Inside a transaction, before it adds thousands of cards (an import):
+    // the cards added until endBulkInsert get their sort keys and their
+    // entries in the text index then, one statement per table, instead of
+    // one card at a time. Until then this connection's searches and sorted
+    // reads do not find them. rowsKept false: the rows will be rolled back
+    // and are given nothing. Nothing for a server, which keeps its own.
+    // See BulkInsert.
+    void beginBulkInsert();
+    void endBulkInsert(bool rowsKept);
     // The engine behind the connection, for the store's own files.
     StoreEngine &engine() const { return *m_engine; }
 
@@ -176,7 +186,35 @@ private:
     QString m_savepointOpener;  // the savepoint that began the transaction, on an engine that needs one
     int m_lockFd = -1;
     bool m_createdLockFile = false;
-    bool m_sealOnClose = false;  // opened whole: a clean close seals the file
+    bool m_sealOnClose = false;                // opened whole: a clean close seals the file
+    QHash<QString, qint64> m_bulkInsertAfter;  // card table -> its last id before a bulk insert
+};
+
+// Cards added in bulk while it lives (see beginBulkInsert); finish before
+// the transaction commits.
+class BulkInsert {
+public:
+    explicit BulkInsert(CatalogueConnection &connection) : m_connection(connection) { m_connection.beginBulkInsert(); }
+    ~BulkInsert()
+    {
+        if (!m_done) {
+            try {
+                m_connection.endBulkInsert(false);
+            } catch (...) {
+            }
+        }
+    }
+    void finish()
+    {
+        m_done = true;
+        m_connection.endBulkInsert(true);
+    }
+    BulkInsert(const BulkInsert &) = delete;
+    BulkInsert &operator=(const BulkInsert &) = delete;
+
+private:
+    CatalogueConnection &m_connection;
+    bool m_done = false;
 };
 
 // Rolls back unless committed: for work that spans several statements outside

@@ -1,7 +1,10 @@
 #include "ExchangeFixture.h"
 #include "catalogue/SourceRecord.h"
 #include "exchange/MarcImportModel.h"
+#include "store/Schema.h"
+#include "store/TextIndex.h"
 #include "store/sqlite/SqliteEngine.h"
+#include "store/sqlite/SqliteTextIndex.h"
 
 #include <sqlite3.h>
 #include <QtTest>
@@ -29,6 +32,21 @@ QStringList Column(ExchangeFixture &f, const QString &sql)
     for (; !rs->isEOF(); rs->MoveNext())
         out << rs->field(0).toString();
     return out;
+}
+
+// Empty when every card's sort key and text-index entry are what its texts
+// give (however the cards were written); otherwise the first table that is not.
+QString DerivedDataOutOfStep(ExchangeFixture &f)
+{
+    auto &engine = static_cast<SqliteEngine &>(f.db().engine());
+    for (const TextIndexedTable &t : TextIndexedTables()) {
+        if (!TextIndexRepairStatements(engine, t).isEmpty())
+            return TextIndexName(t.table);
+        for (const QString &c : SchemaTableNamed(t.table).keyedColumns)
+            if (f.count(QStringLiteral("%1 WHERE %2 IS NOT lorvane_sortkey(%3)").arg(t.table, SortKeyColumn(c), c)))
+                return t.table + QLatin1Char('.') + SortKeyColumn(c);
+    }
+    return {};
 }
 
 }  // namespace
@@ -133,6 +151,9 @@ void TestMarcImport::eachKindUnderTheNode()
     QCOMPARE(f.text(QStringLiteral("SELECT Titolo FROM Riviste")), QStringLiteral("Quaderni di Ἑλλάς"));
     QCOMPARE(f.text(QStringLiteral("SELECT Titolo FROM Nbm")), QStringLiteral("Nebbia sul Po"));
     QCOMPARE(f.text(QStringLiteral("SELECT TitoloPrin FROM LettGrigia")), QStringLiteral("Il greco nelle scuole"));
+    // Written in bulk, the cards are still found and sorted as any other.
+    QCOMPARE(DerivedDataOutOfStep(f), QString());
+    QCOMPARE(f.count(QStringLiteral("LibriTesto WHERE LibriTesto MATCH 'TitoloRIC: acq'")), 1);
 
     // The whole record stays with the card, fields the card does not hold included.
     const std::optional<SourceRecord> kept = SourceRecordOf(f.db(), 1, book);
@@ -267,6 +288,19 @@ void TestMarcImport::cancelOrRefusalLeavesCatalogueAsBefore()
     QCOMPARE(im.model.report().importedCards(), 0);
     QVERIFY(!f.db().inTransaction());
     QCOMPARE(f.catalogueHash(), before);
+    // The next import, and cards written afterwards one at a time, get their
+    // keys and index entries.
+    f.db().execute(QStringLiteral("DROP TRIGGER IF EXISTS rifiuta"));
+    Import again(f);
+    QVERIFY(again.model.read(file));
+    QVERIFY(again.model.write());
+    QCOMPARE(again.model.report().importedCards(), 4);
+    for (const TextIndexedTable &t : TextIndexedTables())
+        f.db().execute(
+            QStringLiteral("INSERT INTO %1 (IdClassificazione, TitoloRIC, Resp) VALUES (?1, 'Dopo', 'Rossi')")
+                .arg(t.table),
+            {f.antica});
+    QCOMPARE(DerivedDataOutOfStep(f), QString());
 }
 
 void TestMarcImport::duplicatesByChoice_data()

@@ -21,6 +21,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <utility>
+
 namespace {
 
 QString refusal(const QString &path, const QString &why)
@@ -300,18 +302,28 @@ void CatalogueConnection::bringSortKeysUpToDate()
     t.commit();
 }
 
+namespace {
+
+// The trigger giving a row's sort key for column, when a row is added
+// (INSERT) or its text changes (UPDATE OF column).
+QString sortKeyTrigger(const QString &table, const QString &column, const QString &event)
+{
+    return QStringLiteral(
+               "CREATE TEMP TRIGGER IF NOT EXISTS %1_%2_%3 AFTER %4 ON main.%1 BEGIN "
+               "UPDATE %1 SET %2=lorvane_sortkey(NEW.%5) WHERE rowid=NEW.rowid; END")
+        .arg(table, SortKeyColumn(column), event.section(' ', 0, 0), event, column);
+}
+
+}  // namespace
+
 void CatalogueConnection::keepSortKeysAndIdsInStep()
 {
     // Triggers of this connection only (TEMP): the file holds nothing that
     // needs the program's functions, so every SQLite tool can still write it.
     for (const SchemaTable &t : CatalogueSchema()) {
-        for (const QString &column : t.keyedColumns) {
-            const QString key = SortKeyColumn(column);
+        for (const QString &column : t.keyedColumns)
             for (const QString &event : {QStringLiteral("INSERT"), QStringLiteral("UPDATE OF ") + column})
-                execute(QStringLiteral("CREATE TEMP TRIGGER %1_%2_%3 AFTER %4 ON main.%1 BEGIN "
-                                       "UPDATE %1 SET %2=lorvane_sortkey(NEW.%5) WHERE rowid=NEW.rowid; END")
-                            .arg(t.name, key, event.section(' ', 0, 0), event, column));
-        }
+                execute(sortKeyTrigger(t.name, column, event));
         if (const TextIndexedTable *indexed = TextIndexedTableNamed(t.name))
             for (const QString &statement : TextIndexTriggerStatements(*indexed))
                 execute(statement);
@@ -321,6 +333,45 @@ void CatalogueConnection::keepSortKeysAndIdsInStep()
                         .arg(t.name)
                         .arg(MaxRecordId)
                         .arg(SqlText(IdLimitMessage(t.name))));
+    }
+}
+
+void CatalogueConnection::beginBulkInsert()
+{
+    if (isShared() || !m_bulkInsertAfter.isEmpty())
+        return;
+    // Row by row, a card's key is a second write of its row and its index
+    // entry a statement of its own; afterwards, one pass per table makes them
+    // all. The triggers are this connection's: dropping them inside the
+    // transaction is undone with it.
+    for (const TextIndexedTable &t : TextIndexedTables()) {
+        m_bulkInsertAfter.insert(
+            t.table,
+            queryValue(QStringLiteral("SELECT coalesce(max(%1), 0) FROM %2").arg(t.idColumn, t.table)).toLongLong());
+        for (const QString &column : SchemaTableNamed(t.table).keyedColumns)
+            execute(QStringLiteral("DROP TRIGGER IF EXISTS temp.%1_%2_INSERT").arg(t.table, SortKeyColumn(column)));
+        execute(QStringLiteral("DROP TRIGGER IF EXISTS temp.%1_testo_INSERT").arg(t.table));
+    }
+}
+
+void CatalogueConnection::endBulkInsert(bool rowsKept)
+{
+    if (m_bulkInsertAfter.isEmpty())
+        return;
+    const QHash<QString, qint64> after = std::exchange(m_bulkInsertAfter, {});
+    for (const TextIndexedTable &t : TextIndexedTables()) {
+        const qint64 lastId = after.value(t.table);
+        const QStringList keyed = SchemaTableNamed(t.table).keyedColumns;
+        if (rowsKept) {
+            for (const QString &column : keyed)
+                execute(QStringLiteral("UPDATE %1 SET %2=lorvane_sortkey(%3) WHERE %4 > %5")
+                            .arg(t.table, SortKeyColumn(column), column, t.idColumn)
+                            .arg(lastId));
+            execute(TextIndexFillAfter(t, lastId));
+        }
+        for (const QString &column : keyed)
+            execute(sortKeyTrigger(t.table, column, QStringLiteral("INSERT")));
+        execute(TextIndexInsertTrigger(t));
     }
 }
 

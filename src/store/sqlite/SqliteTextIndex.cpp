@@ -60,6 +60,20 @@ QStringList TextIndexRepairStatements(SqliteEngine &engine, const TextIndexedTab
             fillStatement(t, missing)};
 }
 
+QString TextIndexInsertTrigger(const TextIndexedTable &t)
+{
+    return QStringLiteral(
+               "CREATE TEMP TRIGGER IF NOT EXISTS %1_testo_INSERT AFTER INSERT ON main.%1 BEGIN "
+               "INSERT INTO %2(rowid, %3) VALUES (NEW.%4, %5); END")
+        .arg(t.table, TextIndexName(t.table), t.columns.join(QStringLiteral(", ")), t.idColumn,
+             folded(t.columns, QStringLiteral("NEW.")));
+}
+
+QString TextIndexFillAfter(const TextIndexedTable &t, qint64 lastId)
+{
+    return fillStatement(t, QStringLiteral("SELECT %1 FROM %2 WHERE %1 > %3").arg(t.idColumn, t.table).arg(lastId));
+}
+
 QStringList TextIndexTriggerStatements(const TextIndexedTable &t)
 {
     const QString index = TextIndexName(t.table);
@@ -68,13 +82,11 @@ QStringList TextIndexTriggerStatements(const TextIndexedTable &t)
     for (const QString &c : t.columns)
         set << QStringLiteral("%1=lorvane_fold(NEW.%1)").arg(c);
     return {
-        QStringLiteral("CREATE TEMP TRIGGER %1_testo_INSERT AFTER INSERT ON main.%1 BEGIN "
-                       "INSERT INTO %2(rowid, %3) VALUES (NEW.%4, %5); END")
-            .arg(t.table, index, columns, t.idColumn, folded(t.columns, QStringLiteral("NEW."))),
-        QStringLiteral("CREATE TEMP TRIGGER %1_testo_UPDATE AFTER UPDATE OF %2 ON main.%1 BEGIN "
+        TextIndexInsertTrigger(t),
+        QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1_testo_UPDATE AFTER UPDATE OF %2 ON main.%1 BEGIN "
                        "UPDATE %3 SET %4 WHERE rowid=NEW.%5; END")
             .arg(t.table, columns, index, set.join(QStringLiteral(", ")), t.idColumn),
-        QStringLiteral("CREATE TEMP TRIGGER %1_testo_DELETE AFTER DELETE ON main.%1 BEGIN "
+        QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1_testo_DELETE AFTER DELETE ON main.%1 BEGIN "
                        "DELETE FROM %2 WHERE rowid=OLD.%3; END")
             .arg(t.table, index, t.idColumn),
     };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <QtGlobal>
 
 class SqliteEngine;
 struct TextIndexedTable;
@@ -18,3 +19,7 @@ QStringList TextIndexCreateStatements(const TextIndexedTable &t);
 QStringList TextIndexRepairStatements(SqliteEngine &engine, const TextIndexedTable &t);
 // This connection's triggers keeping the index with every write of the table.
 QStringList TextIndexTriggerStatements(const TextIndexedTable &t);
+// The one of them that indexes each row added (set aside while many are).
+QString TextIndexInsertTrigger(const TextIndexedTable &t);
+// The index given the rows whose ids come after lastId, in one statement.
+QString TextIndexFillAfter(const TextIndexedTable &t, qint64 lastId);
