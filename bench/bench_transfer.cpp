@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -65,6 +66,103 @@ void BM_MarcImport100k(benchmark::State &state)
     state.counters["refused"] = report.refused.size();
 }
 BENCHMARK(BM_MarcImport100k)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// SQLite alone writing what BM_MarcImport100k writes: the rows of a catalogue
+// that import made (cards, term links, kept records, each card's text-index
+// entry) copied by the engine into an empty catalogue of the same schema, in
+// one transaction, committed as the program commits. No record is read and
+// no statement is the program's: the least any import storing those rows
+// can take, against which BM_MarcImport100k's own work shows.
+void BM_RawCatalogueWrite(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString imported = dir.filePath(QStringLiteral("imported.mdb"));
+    {
+        EmptyCatalogue c;
+        AnswerYes prompt;
+        if (!Import(c, prompt, MarcBenchFile(kImportRecords))) {
+            state.SkipWithError(qPrintable(prompt.lastNotice));
+            return;
+        }
+        c.db.close();
+        QFile::copy(c.dir.filePath(QStringLiteral("lorvane.mdb")), imported);
+    }
+    const auto run = [&state](sqlite3 *db, const QString &sql) {
+        char *error = nullptr;
+        if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+            state.SkipWithError(error);
+            sqlite3_free(error);
+            return false;
+        }
+        return true;
+    };
+    // The schema as the import left it, its text indexes' own tables aside
+    // (each full-text table makes them); full-text tables copied last.
+    QStringList schema;
+    QStringList copies;
+    {
+        sqlite3 *source = nullptr;
+        sqlite3_open_v2(QFile::encodeName(imported).constData(), &source, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt *list = nullptr;
+        sqlite3_prepare_v2(source,
+                           "SELECT name, sql, type='index', sql LIKE 'CREATE VIRTUAL%' FROM sqlite_master m "
+                           "WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND NOT EXISTS "
+                           "(SELECT 1 FROM sqlite_master v WHERE v.sql LIKE 'CREATE VIRTUAL%' "
+                           "AND m.name LIKE v.name || '\\_%' ESCAPE '\\') ORDER BY 4, 3",
+                           -1, &list, nullptr);
+        while (sqlite3_step(list) == SQLITE_ROW) {
+            const QString name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(list, 0)));
+            schema << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(list, 1)));
+            if (sqlite3_column_int(list, 2))
+                continue;
+            // A full-text table's SELECT * gives its texts (not its rowid),
+            // which the insert indexes again.
+            copies << (sqlite3_column_int(list, 3)
+                           ? QStringLiteral("INSERT INTO main.%1 (rowid, %2) SELECT rowid, * FROM source.%1")
+                                 .arg(name,
+                                      [&] {
+                                          QStringList columns;
+                                          sqlite3_stmt *info = nullptr;
+                                          sqlite3_prepare_v2(source,
+                                                             QStringLiteral("SELECT name FROM pragma_table_info('%1')")
+                                                                 .arg(name)
+                                                                 .toUtf8(),
+                                                             -1, &info, nullptr);
+                                          while (sqlite3_step(info) == SQLITE_ROW)
+                                              columns << QString::fromUtf8(
+                                                  reinterpret_cast<const char *>(sqlite3_column_text(info, 0)));
+                                          sqlite3_finalize(info);
+                                          return columns.join(QStringLiteral(", "));
+                                      }())
+                           : QStringLiteral("INSERT INTO main.%1 SELECT * FROM source.%1").arg(name));
+        }
+        sqlite3_finalize(list);
+        sqlite3_close(source);
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString path = dir.filePath(QStringLiteral("copy.mdb"));
+        for (const char *suffix : {"", "-wal", "-shm"})
+            QFile::remove(path + QLatin1String(suffix));
+        sqlite3 *db = nullptr;
+        sqlite3_open(QFile::encodeName(path).constData(), &db);
+        bool ok = run(db, QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA cache_size=-32768; ")
+                              + schema.join(QStringLiteral("; ")))
+                  && run(db, QStringLiteral("ATTACH '%1' AS source").arg(imported));
+        state.ResumeTiming();
+        ok = ok && run(db, QStringLiteral("BEGIN"));
+        for (const QString &copy : std::as_const(copies))
+            ok = ok && run(db, copy);
+        ok = ok && run(db, QStringLiteral("COMMIT"));
+        state.PauseTiming();
+        sqlite3_close(db);
+        state.ResumeTiming();
+        if (!ok)
+            return;
+    }
+    state.counters["tables"] = copies.size();
+}
+BENCHMARK(BM_RawCatalogueWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A catalogue of 10,000 cards imported from the benchmark records, each with
 // its kept record, made once.

@@ -449,6 +449,11 @@ void TermLinks::link(CatalogueConnection &connection, qint32 termId, qint32 owne
         connection.execute(m_add, {termId, ownerId});
 }
 
+void TermLinks::linkNewOwner(CatalogueConnection &connection, qint32 termId, qint32 ownerId) const
+{
+    connection.execute(m_add, {termId, ownerId});
+}
+
 void TermLinks::unlinkOne(CatalogueConnection &connection, qint32 termId, qint32 ownerId) const
 {
     connection.execute(m_removeOne, {termId, ownerId});

@@ -123,6 +123,9 @@ public:
     TermLinks(TermIndex::Vocabulary vocabulary, const QString &linkTable, const QString &ownerColumn);
     // Links the term to the owner unless it is linked already; StoreError when the catalogue refuses.
     void link(CatalogueConnection &connection, qint32 termId, qint32 ownerId) const;
+    // Links the term to an owner just added, with no look-up: the caller makes
+    // all of that owner's links and asks for each term once.
+    void linkNewOwner(CatalogueConnection &connection, qint32 termId, qint32 ownerId) const;
     // Removes one link of the term to the owner, if any.
     void unlinkOne(CatalogueConnection &connection, qint32 termId, qint32 ownerId) const;
 

@@ -9,6 +9,8 @@
 #include "store/StoreError.h"
 #include "store/Values.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace {
@@ -92,12 +94,16 @@ void linkTerms(CatalogueConnection &connection, const QStringList &terms, bool t
                           ownerColumn);
     // A link the catalogue refuses does not stop the others; all are named.
     QStringList refused;
+    // The owner was just added: its only links are these, each term once
+    // (two spellings of one term are one link).
+    QSet<qint32> linked;
     for (const auto &[text, id] : std::as_const(found)) {
         // A term without a vocabulary row gets no link: no link may point to nothing.
-        if (id == 0)
+        if (id == 0 || linked.contains(id))
             continue;
+        linked.insert(id);
         try {
-            links.link(connection, id, ownerId);
+            links.linkNewOwner(connection, id, ownerId);
         } catch (const StoreError &) {
             refused << text;
         }
