@@ -221,10 +221,12 @@ void TestCardExport::failedOrCancelledLeavesOldFile_data()
         QTest::newRow(qPrintable(name + ", a card gone")) << file << "gone";
         QTest::newRow(qPrintable(name + ", cancelled")) << file << "cancel";
     }
+    QTest::newRow("ISO 2709, a card too long for it") << int(ExportFileFormat::Iso2709) << "long";
 }
 
 // The old file stays as it was when the export fails half way (a card
-// another program deleted) or is cancelled.
+// another program deleted, a card ISO 2709 cannot hold) or is cancelled; a
+// failure names its card.
 void TestCardExport::failedOrCancelledLeavesOldFile()
 {
     QFETCH(int, file);
@@ -243,6 +245,18 @@ void TestCardExport::failedOrCancelledLeavesOldFile()
             reason = e.message();
         }
         QVERIFY(!reason.isEmpty());
+    }
+    if (how == QLatin1String("long")) {
+        const CardRef &nbm = refs.at(2);
+        f.db().execute(QStringLiteral("UPDATE Nbm SET Abstract=?1 WHERE IdNbm=?2"),
+                       {QString(120000, QLatin1Char('x')), nbm.id});
+        try {
+            WriteIso2709(RecordFromCard(MarcFormat::Unimarc, ReadCardData(f.db(), nbm.kind, nbm.id),
+                                        CardExportModel::ControlNumber(nbm.kind, nbm.id)));
+        } catch (const MarcError &e) {
+            reason = QStringLiteral("scheda Nbm n. %1: %2").arg(nbm.id).arg(e.reason());
+        }
+        QVERIFY(reason.contains(QStringLiteral("troppo lungo")));
     }
     CardExportModel model(f.db(), f.prompt, refs);
     model.setOptions({ExportFileFormat(file), MarcFormat::Unimarc, QLatin1Char(',')});
