@@ -168,10 +168,7 @@ QString CatalogueParams::key() const
     return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
 }
 
-namespace {
-
-// Runs one statement on a raw handle; a failure ends the generation.
-void exec(sqlite3 *db, const QString &sql)
+void RunRawStatements(sqlite3 *db, const QString &sql)
 {
     char *error = nullptr;
     if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
@@ -180,6 +177,8 @@ void exec(sqlite3 *db, const QString &sql)
         throw StoreError(QStringLiteral("%1: %2").arg(sql, why));
     }
 }
+
+namespace {
 
 // The multiplied catalogue: the single one copied, then its cards, chapters
 // and articles repeated in plain SQL under ids shifted by a whole copy. The
@@ -227,7 +226,7 @@ void MultiplyCatalogue(const QString &path, const CatalogueParams &p)
         {"LettGrigiaTesto", "rowid"},
     };
     try {
-        exec(db, QStringLiteral("PRAGMA synchronous=OFF; PRAGMA cache_size=-262144; BEGIN"));
+        RunRawStatements(db, QStringLiteral("PRAGMA synchronous=OFF; PRAGMA cache_size=-262144; BEGIN"));
         for (const auto &[table, marker] : tables) {
             QStringList columns;
             sqlite3_stmt *info = nullptr;
@@ -246,12 +245,12 @@ void MultiplyCatalogue(const QString &path, const CatalogueParams &p)
                     const int by = shift.value(c.toLower());
                     values << (by ? QStringLiteral("%1+%2").arg(c).arg(qint64(by) * k) : c);
                 }
-                exec(db, QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE %4<=%5 ORDER BY rowid")
-                             .arg(table, columns.join(','), values.join(','), marker)
-                             .arg(shift.value(marker.toLower())));
+                RunRawStatements(db, QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE %4<=%5 ORDER BY rowid")
+                                         .arg(table, columns.join(','), values.join(','), marker)
+                                         .arg(shift.value(marker.toLower())));
             }
         }
-        exec(db, QStringLiteral("COMMIT; ANALYZE"));
+        RunRawStatements(db, QStringLiteral("COMMIT; ANALYZE"));
     } catch (...) {
         sqlite3_close(db);
         throw;

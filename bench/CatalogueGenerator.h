@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class CatalogueConnection;
+struct sqlite3;
 
 // A deterministic catalogue for benchmarks: the same parameters always give
 // the same file. Classification nodes form one top node ("Catalogo generale",
@@ -43,6 +44,10 @@ struct CatalogueParams {
 void GenerateCatalogue(const QString &path, const CatalogueParams &params);
 // Fills an open, empty catalogue (a file or a server's) with the same content.
 void GenerateCatalogue(CatalogueConnection &connection, const CatalogueParams &params);
+
+// Runs SQL on a raw engine handle, no program function or trigger involved;
+// StoreError (the statement and the engine's reason) when it fails.
+void RunRawStatements(sqlite3 *db, const QString &sql);
 
 // Folder of the generated catalogues: $LORVANE_BENCH_CACHE, else the user's cache folder + "/lorvane-bench".
 QString BenchCacheFolder();

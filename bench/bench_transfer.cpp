@@ -2,11 +2,14 @@
 // YAZ reading and writing the same records (bench_marc.cpp): a record file
 // imported under one node, and cards exported to ISO 2709 and MARCXML.
 #include "AnswerYes.h"
+#include "CatalogueGenerator.h"
 #include "MarcBenchData.h"
 
 #include "exchange/CardExportModel.h"
 #include "exchange/MarcImportModel.h"
 #include "store/CatalogueConnection.h"
+#include "store/StoreError.h"
+#include "store/TextIndex.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -87,17 +90,9 @@ void BM_RawCatalogueWrite(benchmark::State &state)
         c.db.close();
         QFile::copy(c.dir.filePath(QStringLiteral("lorvane.mdb")), imported);
     }
-    const auto run = [&state](sqlite3 *db, const QString &sql) {
-        char *error = nullptr;
-        if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
-            state.SkipWithError(error);
-            sqlite3_free(error);
-            return false;
-        }
-        return true;
-    };
-    // The schema as the import left it, its text indexes' own tables aside
-    // (each full-text table makes them); full-text tables copied last.
+    // The schema as the import left it, the text indexes' own tables aside
+    // (each full-text table makes them); the plain tables copied row for row,
+    // then each text index from its own texts, which the insert indexes again.
     QStringList schema;
     QStringList copies;
     {
@@ -105,40 +100,23 @@ void BM_RawCatalogueWrite(benchmark::State &state)
         sqlite3_open_v2(QFile::encodeName(imported).constData(), &source, SQLITE_OPEN_READONLY, nullptr);
         sqlite3_stmt *list = nullptr;
         sqlite3_prepare_v2(source,
-                           "SELECT name, sql, type='index', sql LIKE 'CREATE VIRTUAL%' FROM sqlite_master m "
+                           "SELECT name, sql, type='table' AND sql NOT LIKE 'CREATE VIRTUAL%' FROM sqlite_master m "
                            "WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND NOT EXISTS "
                            "(SELECT 1 FROM sqlite_master v WHERE v.sql LIKE 'CREATE VIRTUAL%' "
-                           "AND m.name LIKE v.name || '\\_%' ESCAPE '\\') ORDER BY 4, 3",
+                           "AND m.name LIKE v.name || '\\_%' ESCAPE '\\')",
                            -1, &list, nullptr);
         while (sqlite3_step(list) == SQLITE_ROW) {
-            const QString name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(list, 0)));
             schema << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(list, 1)));
             if (sqlite3_column_int(list, 2))
-                continue;
-            // A full-text table's SELECT * gives its texts (not its rowid),
-            // which the insert indexes again.
-            copies << (sqlite3_column_int(list, 3)
-                           ? QStringLiteral("INSERT INTO main.%1 (rowid, %2) SELECT rowid, * FROM source.%1")
-                                 .arg(name,
-                                      [&] {
-                                          QStringList columns;
-                                          sqlite3_stmt *info = nullptr;
-                                          sqlite3_prepare_v2(source,
-                                                             QStringLiteral("SELECT name FROM pragma_table_info('%1')")
-                                                                 .arg(name)
-                                                                 .toUtf8(),
-                                                             -1, &info, nullptr);
-                                          while (sqlite3_step(info) == SQLITE_ROW)
-                                              columns << QString::fromUtf8(
-                                                  reinterpret_cast<const char *>(sqlite3_column_text(info, 0)));
-                                          sqlite3_finalize(info);
-                                          return columns.join(QStringLiteral(", "));
-                                      }())
-                           : QStringLiteral("INSERT INTO main.%1 SELECT * FROM source.%1").arg(name));
+                copies << QStringLiteral("INSERT INTO main.%1 SELECT * FROM source.%1")
+                              .arg(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(list, 0))));
         }
         sqlite3_finalize(list);
         sqlite3_close(source);
     }
+    for (const TextIndexedTable &t : TextIndexedTables())
+        copies << QStringLiteral("INSERT INTO main.%1 (rowid, %2) SELECT rowid, %2 FROM source.%1")
+                      .arg(TextIndexName(t.table), t.columns.join(QStringLiteral(", ")));
     for (auto _ : state) {
         state.PauseTiming();
         const QString path = dir.filePath(QStringLiteral("copy.mdb"));
@@ -146,19 +124,23 @@ void BM_RawCatalogueWrite(benchmark::State &state)
             QFile::remove(path + QLatin1String(suffix));
         sqlite3 *db = nullptr;
         sqlite3_open(QFile::encodeName(path).constData(), &db);
-        bool ok = run(db, QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA cache_size=-32768; ")
-                              + schema.join(QStringLiteral("; ")))
-                  && run(db, QStringLiteral("ATTACH '%1' AS source").arg(imported));
-        state.ResumeTiming();
-        ok = ok && run(db, QStringLiteral("BEGIN"));
-        for (const QString &copy : std::as_const(copies))
-            ok = ok && run(db, copy);
-        ok = ok && run(db, QStringLiteral("COMMIT"));
-        state.PauseTiming();
+        try {
+            RunRawStatements(db, QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; "
+                                                "PRAGMA cache_size=-32768; ATTACH '%1' AS source; %2")
+                                     .arg(imported, schema.join(QStringLiteral("; "))));
+            state.ResumeTiming();
+            RunRawStatements(db, QStringLiteral("BEGIN"));
+            for (const QString &copy : std::as_const(copies))
+                RunRawStatements(db, copy);
+            RunRawStatements(db, QStringLiteral("COMMIT"));
+            state.PauseTiming();
+        } catch (const StoreError &e) {
+            sqlite3_close(db);
+            state.SkipWithError(qPrintable(e.message()));
+            return;
+        }
         sqlite3_close(db);
         state.ResumeTiming();
-        if (!ok)
-            return;
     }
     state.counters["tables"] = copies.size();
 }
