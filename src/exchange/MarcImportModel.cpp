@@ -297,6 +297,10 @@ void MarcImportModel::writeStaged()
         ++progress.records;
         tell(progress);
     }
+    // Said before the last look at "Annulla", so a click made while the bar
+    // stood full still rolls everything back.
+    progress.finishing = true;
+    tell(progress);
     if (m_cancel)
         return;
     bulk.finish();

@@ -34,9 +34,12 @@ struct StagedCard {
 // Where the import stands, told to the view after every record.
 struct ImportProgress {
     bool writing = false;  // false while the file is read, true while cards are written
-    int records = 0;       // records read, or cards written
-    int total = 0;         // cards to write (writing only)
-    qint64 bytes = 0;      // bytes of the file read so far
+    // Every card written: the catalogue's indexes are being brought up to
+    // date and the whole is being saved, a few seconds for a large file.
+    bool finishing = false;
+    int records = 0;   // records read, or cards written
+    int total = 0;     // cards to write (writing only)
+    qint64 bytes = 0;  // bytes of the file read so far
     qint64 totalBytes = 0;
 };
 

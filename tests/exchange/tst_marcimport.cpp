@@ -226,6 +226,9 @@ void TestMarcImport::cancelOrRefusalLeavesCatalogueAsBefore_data()
     QTest::newRow("cancel while writing") << "write"
                                           << ""
                                           << "";
+    QTest::newRow("cancel with every card written") << "finish"
+                                                    << ""
+                                                    << "";
     QTest::newRow("refused card") << ""
                                   << "BEFORE INSERT ON Riviste"
                                   << "disco pieno";
@@ -259,7 +262,8 @@ void TestMarcImport::cancelOrRefusalLeavesCatalogueAsBefore()
     Import im(f);
     im.model.setProgressHandler([&](const ImportProgress &p) {
         if ((how == QLatin1String("read") && !p.writing && p.records == 3)
-            || (how == QLatin1String("write") && p.writing && p.records == 2))
+            || (how == QLatin1String("write") && p.writing && p.records == 2)
+            || (how == QLatin1String("finish") && p.finishing))
             im.model.cancel();
     });
     const QString file = QFINDTESTDATA(Marc21Fixture);
@@ -278,7 +282,7 @@ void TestMarcImport::cancelOrRefusalLeavesCatalogueAsBefore()
         QVERIFY(!im.model.write());
         sqlite3_commit_hook(SqliteHandle(f.db()), nullptr, nullptr);
     }
-    if (how == QLatin1String("read") || how == QLatin1String("write")) {
+    if (how == QLatin1String("read") || how == QLatin1String("write") || how == QLatin1String("finish")) {
         QCOMPARE(im.model.state(), MarcImportModel::State::Cancelled);
         QCOMPARE(im.model.statusText(), MarcImportModel::ImportCancelled);
     } else {

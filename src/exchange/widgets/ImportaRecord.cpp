@@ -197,9 +197,13 @@ void ImportaRecord::reject()
 
 void ImportaRecord::showProgress(const ImportProgress &p)
 {
-    if (m_sinceEvents.elapsed() < EventsEveryMs)
+    // The last step gets no further word until it is over: it is always shown.
+    if (m_sinceEvents.elapsed() < EventsEveryMs && !p.finishing)
         return;
-    if (p.writing) {
+    if (p.finishing) {
+        prgImport->setValue(BarSteps);
+        lblStato->setText(QStringLiteral("Aggiornamento degli indici e salvataggio di %1 schede…").arg(p.total));
+    } else if (p.writing) {
         prgImport->setValue(p.total > 0 ? int(qint64(p.records) * BarSteps / p.total) : 0);
         lblStato->setText(QStringLiteral("Scrittura delle schede: %1 di %2").arg(p.records).arg(p.total));
     } else {
