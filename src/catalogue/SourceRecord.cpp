@@ -2,6 +2,7 @@
 
 #include "store/CatalogueConnection.h"
 #include "store/Query.h"
+#include "store/SqlLiteral.h"
 
 void KeepSourceRecord(CatalogueConnection &connection, int kind, qint32 cardId, const SourceRecord &record)
 {
@@ -23,23 +24,19 @@ std::optional<SourceRecord> SourceRecordOf(CatalogueConnection &connection, int 
 QHash<qint32, SourceRecord> SourceRecordsOf(CatalogueConnection &connection, int kind, const QVector<qint32> &cardIds)
 {
     QHash<qint32, SourceRecord> out;
-    constexpr qsizetype chunk = 500;
-    for (qsizetype from = 0; from < cardIds.size(); from += chunk) {
-        QStringList ids;
-        for (qsizetype i = from; i < cardIds.size() && i < from + chunk; ++i)
-            ids << QString::number(cardIds.at(i));
+    ForIdConditions(QStringLiteral("IdScheda"), cardIds, [&](const QString &condition) {
         // Newest first: a card that kept more than one record gives its newest.
         Query q(connection,
                 QStringLiteral("SELECT IdScheda, Formato, MarcXml FROM RecordOrigine WHERE TipoScheda=?1 "
-                               "AND IdScheda IN (%1) ORDER BY IdRecordOrigine DESC")
-                    .arg(ids.join(QLatin1Char(','))),
+                               "AND %1 ORDER BY IdRecordOrigine DESC")
+                    .arg(condition),
                 {kind});
         while (q.next()) {
             const qint32 id = qint32(q.integer(0));
             if (!out.contains(id))
                 out.insert(id, SourceRecord{q.text(1), q.text(2).toUtf8()});
         }
-    }
+    });
     return out;
 }
 

@@ -18,7 +18,10 @@
 #include <QHash>
 #include <QSaveFile>
 #include <array>
+#include <atomic>
+#include <exception>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -167,51 +170,135 @@ bool CardExportModel::exportTo(const QString &path)
     return true;
 }
 
+namespace {
+
+// The cards of one stretch of the list, read table by table: a statement per
+// table for a few hundred cards costs a fraction of a few statements per card.
+struct ExportBatch {
+    qsizetype from = 0;
+    qsizetype to = 0;
+    std::array<QHash<qint32, CardData>, 4> cards;
+    std::array<QHash<qint32, SourceRecord>, 4> kept;
+
+    const CardData *card(const CardRef &ref) const
+    {
+        if (ref.kind < 1 || ref.kind > 4)
+            return nullptr;
+        const auto it = cards[ref.kind - 1].constFind(ref.id);
+        return it == cards[ref.kind - 1].constEnd() ? nullptr : &*it;
+    }
+    const SourceRecord *source(const CardRef &ref) const
+    {
+        const auto it = kept[ref.kind - 1].constFind(ref.id);
+        return it == kept[ref.kind - 1].constEnd() ? nullptr : &*it;
+    }
+};
+
+ExportBatch ReadExportBatch(CatalogueConnection &connection, const QVector<CardRef> &refs, qsizetype from)
+{
+    constexpr qsizetype size = 256;
+    ExportBatch b;
+    b.from = std::min(from, refs.size());
+    b.to = std::min(from + size, refs.size());
+    std::array<QVector<qint32>, 4> ids;
+    for (qsizetype i = b.from; i < b.to; ++i)
+        if (refs.at(i).kind >= 1 && refs.at(i).kind <= 4)
+            ids[refs.at(i).kind - 1] << refs.at(i).id;
+    for (int k = 0; k < 4; ++k) {
+        b.cards[k] = ReadCardsData(connection, k + 1, ids[k]);
+        b.kept[k] = SourceRecordsOf(connection, k + 1, ids[k]);
+    }
+    return b;
+}
+
+// What one card adds to the file: its record and those of its chapters or
+// articles, encoded; or what refused them. Touches nothing but its arguments
+// and the mapping's tables, so it runs on any thread.
+struct MadeCard {
+    QByteArray bytes;
+    int records = 0;
+    std::exception_ptr failure;
+};
+
+MadeCard MakeCard(MarcFormat format, MarcSyntax syntax, const CardRef &ref, const CardData &card,
+                  const SourceRecord *source)
+{
+    MadeCard made;
+    try {
+        // The record the card came from is the base only in its own
+        // format: a UNIMARC record's tags mean other things in MARC 21.
+        std::optional<MarcRecord> base;
+        if (source && source->format == SourceFormatName(format))
+            base = ReadMarcXml(source->marcXml);
+        const QString number = CardExportModel::ControlNumber(ref.kind, ref.id);
+        made.bytes = MarcFileWriter::Encoded(syntax, RecordFromCard(format, card, number, base ? &*base : nullptr));
+        for (int n = 0; n < card.subRecords.size(); ++n)
+            made.bytes += MarcFileWriter::Encoded(
+                syntax, RecordFromSubRecord(format, ref.kind, card.subRecords.at(n),
+                                            CardExportModel::SubRecordControlNumber(ref.kind, ref.id, n + 1), number));
+        made.records = 1 + int(card.subRecords.size());
+    } catch (...) {
+        made.failure = std::current_exception();
+    }
+    return made;
+}
+
+}  // namespace
+
 void CardExportModel::writeRecords(const QString &path)
 {
     const MarcFormat format = m_options.marc;
-    MarcFileWriter writer(path,
-                          m_options.file == ExportFileFormat::MarcXml ? MarcSyntax::MarcXml : MarcSyntax::Iso2709);
+    const MarcSyntax syntax = m_options.file == ExportFileFormat::MarcXml ? MarcSyntax::MarcXml : MarcSyntax::Iso2709;
+    MarcFileWriter writer(path, syntax);
     if (!writer.open())
         throw ExportFailure{writer.errorString()};
+    // Making a card's records takes about twice as long as reading the card.
+    // While a second thread makes the records of one stretch of the list,
+    // this thread, which alone may use the connection, reads the next
+    // stretch, then helps make the rest. The file gets the records in the
+    // list's order, and the first card that fails, in that order, ends the
+    // export as it would one card at a time.
     int done = 0;
-    // Cards are read a few hundred at a time, table by table: a statement
-    // per table for them all costs a fraction of a few statements per card.
-    constexpr qsizetype batch = 256;
-    std::array<QHash<qint32, CardData>, 4> cards;
-    std::array<QHash<qint32, SourceRecord>, 4> kept;
-    for (qsizetype at = 0; at < m_cards.size(); ++at) {
-        const CardRef &ref = m_cards.at(at);
-        if (at % batch == 0) {
-            std::array<QVector<qint32>, 4> ids;
-            for (qsizetype i = at; i < m_cards.size() && i < at + batch; ++i)
-                if (m_cards.at(i).kind >= 1 && m_cards.at(i).kind <= 4)
-                    ids[m_cards.at(i).kind - 1] << m_cards.at(i).id;
-            for (int k = 0; k < 4; ++k) {
-                cards[k] = ReadCardsData(m_connection, k + 1, ids[k]);
-                kept[k] = SourceRecordsOf(m_connection, k + 1, ids[k]);
+    for (ExportBatch current = ReadExportBatch(m_connection, m_cards, 0); current.from < current.to;) {
+        QVector<MadeCard> made(current.to - current.from);
+        std::atomic<qsizetype> next = 0;
+        const auto makeSome = [&] {
+            for (qsizetype i; (i = next.fetch_add(1)) < made.size();) {
+                const CardRef &ref = m_cards.at(current.from + i);
+                if (const CardData *card = current.card(ref))
+                    made[i] = MakeCard(format, syntax, ref, *card, current.source(ref));
             }
+        };
+        ExportBatch following;
+        std::exception_ptr readFailure;
+        {
+            std::jthread helper(makeSome);
+            try {
+                following = ReadExportBatch(m_connection, m_cards, current.to);
+            } catch (...) {
+                readFailure = std::current_exception();
+            }
+            makeSome();
         }
-        const bool known = ref.kind >= 1 && ref.kind <= 4 && cards[ref.kind - 1].contains(ref.id);
-        // A card that is gone (or of no kind) fails here as it always did.
-        const CardData card = known ? cards[ref.kind - 1].value(ref.id) : ReadCardData(m_connection, ref.kind, ref.id);
-        try {
-            // The record the card came from is the base only in its own
-            // format: a UNIMARC record's tags mean other things in MARC 21.
-            std::optional<MarcRecord> base;
-            if (const auto source = kept[ref.kind - 1].constFind(ref.id);
-                source != kept[ref.kind - 1].constEnd() && source->format == SourceFormatName(format))
-                base = ReadMarcXml(source->marcXml);
-            const QString number = ControlNumber(ref.kind, ref.id);
-            writer.write(RecordFromCard(format, card, number, base ? &*base : nullptr));
-            for (int n = 0; n < card.subRecords.size(); ++n)
-                writer.write(RecordFromSubRecord(format, ref.kind, card.subRecords.at(n),
-                                                 SubRecordControlNumber(ref.kind, ref.id, n + 1), number));
-        } catch (const MarcError &e) {
-            throw ExportFailure{CardName(ref) + QStringLiteral(": ") + e.reason()};
+        for (qsizetype i = 0; i < made.size(); ++i) {
+            const CardRef &ref = m_cards.at(current.from + i);
+            // A card that is gone (or of no kind) fails here as it always did.
+            if (!current.card(ref))
+                made[i] = MakeCard(format, syntax, ref, ReadCardData(m_connection, ref.kind, ref.id), nullptr);
+            if (made.at(i).failure) {
+                try {
+                    std::rethrow_exception(made.at(i).failure);
+                } catch (const MarcError &e) {
+                    throw ExportFailure{CardName(ref) + QStringLiteral(": ") + e.reason()};
+                }
+            }
+            writer.writeEncoded(made.at(i).bytes, made.at(i).records);
+            if (!tell(++done))
+                return;
         }
-        if (!tell(++done))
-            return;
+        if (readFailure)
+            std::rethrow_exception(readFailure);
+        current = std::move(following);
     }
     if (!writer.commit())
         throw ExportFailure{writer.errorString()};

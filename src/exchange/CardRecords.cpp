@@ -6,6 +6,7 @@
 #include "store/CatalogueConnection.h"
 #include "store/Query.h"
 #include "store/Schema.h"
+#include "store/SqlLiteral.h"
 #include "store/StoreError.h"
 #include "store/Values.h"
 
@@ -112,34 +113,15 @@ void linkTerms(CatalogueConnection &connection, const QStringList &terms, bool t
         throw StoreError(QStringLiteral("Impossibile collegare i termini: %1").arg(refused.join(", ")));
 }
 
-// Calls read with the ids a few hundred at a time, as a list for IN (...):
-// integers, never text from the data, and a statement of bounded length.
-// Each id once, so that no row is read twice.
-template <typename Read>
-void forIdLists(const QVector<qint32> &ids, Read read)
-{
-    QVector<qint32> unique = ids;
-    std::sort(unique.begin(), unique.end());
-    unique.erase(std::unique(unique.begin(), unique.end()), unique.end());
-    constexpr qsizetype chunk = 500;
-    for (qsizetype from = 0; from < unique.size(); from += chunk) {
-        QStringList list;
-        for (qsizetype i = from; i < unique.size() && i < from + chunk; ++i)
-            list << QString::number(unique.at(i));
-        read(list.join(QLatin1Char(',')));
-    }
-}
-
 // The carried columns (non-empty ones) of rows, by id; a row that is gone is missing.
 QHash<qint32, QMap<QString, QString>> readRows(CatalogueConnection &connection, const QString &table,
                                                const QString &idColumn, const QVector<qint32> &ids)
 {
     const QStringList columns = carriedColumns(table);
     QHash<qint32, QMap<QString, QString>> rows;
-    forIdLists(ids, [&](const QString &list) {
-        Query q(
-            connection,
-            QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 IN (%4)").arg(idColumn, columns.join(", "), table, list));
+    ForIdConditions(idColumn, ids, [&](const QString &condition) {
+        Query q(connection,
+                QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4").arg(idColumn, columns.join(", "), table, condition));
         while (q.next()) {
             QMap<QString, QString> &fields = rows[qint32(q.integer(0))];
             for (int i = 0; i < columns.size(); ++i) {
@@ -159,10 +141,10 @@ QHash<qint32, QStringList> readTermsOf(CatalogueConnection &connection, const QS
     const QString vocabulary = thesaurus ? QStringLiteral("Thesaurus") : QStringLiteral("Descrittori");
     const QString termId = thesaurus ? QStringLiteral("IDThesaurus") : QStringLiteral("IDDescrittore");
     QHash<qint32, QStringList> out;
-    forIdLists(ownerIds, [&](const QString &list) {
+    ForIdConditions(QStringLiteral("l.") + ownerColumn, ownerIds, [&](const QString &condition) {
         Query q(connection, QStringLiteral("SELECT l.%4, v.Descrizione FROM %1 AS l JOIN %2 AS v ON v.%3=l.%3 "
-                                           "WHERE l.%4 IN (%5) ORDER BY l.%4, l.Id")
-                                .arg(linkTable, vocabulary, termId, ownerColumn, list));
+                                           "WHERE %5 ORDER BY l.%4, l.Id")
+                                .arg(linkTable, vocabulary, termId, ownerColumn, condition));
         while (q.next())
             out[qint32(q.integer(0))] << q.text(1);
     });
@@ -185,9 +167,9 @@ QHash<qint32, CardData> ReadCardsData(CatalogueConnection &connection, int kind,
     if (k.subRecords) {
         const SubRecordDescription &s = *k.subRecords;
         QVector<qint32> all;
-        forIdLists(ids, [&](const QString &list) {
-            Query q(connection, QStringLiteral("SELECT %3, %1 FROM %2 WHERE %3 IN (%4) ORDER BY %3, Id")
-                                    .arg(s.idColumn, s.linkTable, k.idColumn, list));
+        ForIdConditions(k.idColumn, ids, [&](const QString &condition) {
+            Query q(connection, QStringLiteral("SELECT %3, %1 FROM %2 WHERE %4 ORDER BY %3, Id")
+                                    .arg(s.idColumn, s.linkTable, k.idColumn, condition));
             while (q.next()) {
                 const qint32 subId = qint32(q.integer(1));
                 subIds[qint32(q.integer(0))] << subId;

@@ -286,13 +286,22 @@ bool MarcFileWriter::open()
 
 void MarcFileWriter::write(const MarcRecord &record)
 {
-    if (!d->opened)
-        throw MarcError(QStringLiteral("il file \"%1\" non è aperto").arg(d->file.fileName()));
     // Encoded whole before any byte is written, so that a record refused by
     // the codec leaves nothing of itself in the file.
-    QByteArray bytes = d->syntax == MarcSyntax::MarcXml ? WriteMarcXml(record) + '\n' : WriteIso2709(record);
+    writeEncoded(Encoded(d->syntax, record), 1);
+}
+
+QByteArray MarcFileWriter::Encoded(MarcSyntax syntax, const MarcRecord &record)
+{
+    return syntax == MarcSyntax::MarcXml ? WriteMarcXml(record) + '\n' : WriteIso2709(record);
+}
+
+void MarcFileWriter::writeEncoded(const QByteArray &bytes, int records)
+{
+    if (!d->opened)
+        throw MarcError(QStringLiteral("il file \"%1\" non è aperto").arg(d->file.fileName()));
     d->file.write(bytes);
-    ++d->written;
+    d->written += records;
 }
 
 bool MarcFileWriter::commit()

@@ -71,6 +71,11 @@ public:
     // Throws MarcError for a record that cannot be written; nothing of it is
     // written then and the file stays usable for the next record.
     void write(const MarcRecord &record);
+    // The bytes write() would add for a record, made without the writer so
+    // that any thread can make them; throws MarcError as write() does.
+    static QByteArray Encoded(MarcSyntax syntax, const MarcRecord &record);
+    // Adds bytes Encoded() made, holding that many records.
+    void writeEncoded(const QByteArray &bytes, int records);
     // Ends the file and puts it in place; false with errorString() on failure.
     bool commit();
     QString errorString() const;

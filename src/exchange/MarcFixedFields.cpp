@@ -172,7 +172,8 @@ Contents contentsForDocumentType(MarcFormat format, const QString &type)
 
 QString yearOf(const CardData &card)
 {
-    static const QRegularExpression year(QStringLiteral("\\d{4}"));
+    // One per thread: an export makes records on two.
+    thread_local const QRegularExpression year(QStringLiteral("\\d{4}"));
     return year.match(card.field(QStringLiteral("AnnoPub"))).captured(0);
 }
 

@@ -144,21 +144,39 @@ bool matchesPattern(MarcFormat format, const MarcField &field, const FieldPatter
 }
 
 // The positions of a record's fields with a tag. A record has a few dozen
-// fields: walking them costs less than building a hash of them per record.
+// fields: walking them costs less than building a hash of them per record,
+// and walking their tags as numbers less than comparing texts each time.
 class TagIndex {
 public:
-    explicit TagIndex(const MarcRecord &record) : m_record(record) {}
+    explicit TagIndex(const MarcRecord &record)
+    {
+        m_codes.reserve(record.fields.size());
+        for (const MarcField &f : record.fields)
+            m_codes.append(codeOf(f.tag));
+    }
     QVarLengthArray<int, 8> of(const QString &tag) const
     {
+        const quint64 code = codeOf(tag);
         QVarLengthArray<int, 8> out;
-        for (int i = 0; i < m_record.fields.size(); ++i)
-            if (m_record.fields.at(i).tag == tag)
+        if (code == kNoTag)
+            return out;
+        for (int i = 0; i < m_codes.size(); ++i)
+            if (m_codes.at(i) == code)
                 out.append(i);
         return out;
     }
 
 private:
-    const MarcRecord &m_record;
+    // A tag of three UTF-16 units as one number, two tags one number only
+    // when equal; a tag of any other length is no tag the mapping reads.
+    static constexpr quint64 kNoTag = ~quint64(0);
+    static quint64 codeOf(const QString &tag)
+    {
+        if (tag.size() != 3)
+            return kNoTag;
+        return quint64(tag.at(0).unicode()) << 32 | quint64(tag.at(1).unicode()) << 16 | tag.at(2).unicode();
+    }
+    QVarLengthArray<quint64, 64> m_codes;
 };
 
 // The record's fields a group reads: those of its field, else those of its
@@ -557,14 +575,15 @@ void writeGroups(MarcFormat format, unsigned kind, const Extracted &card, MarcRe
             continue;
         }
         const MarcField *old = oldFields.isEmpty() ? nullptr : &before.fields.at(oldFields.first());
-        FieldPattern pattern = g.primary;
+        // Pointed to, not copied: the groups are shared by every thread that maps.
+        const FieldPattern *pattern = &g.primary;
         if (old && g.alternative && old->tag == g.alternative->tag)
-            pattern = *g.alternative;
+            pattern = &*g.alternative;
         if (first.rule == MarcRule::UniformTitle && g.alternative)
-            pattern = hasMainEntry ? g.primary : *g.alternative;
+            pattern = hasMainEntry ? &g.primary : &*g.alternative;
         if (first.rule == MarcRule::CorporateAuthor && g.alternative)
-            pattern = personalMain ? *g.alternative : g.primary;
-        writeOne(w, g, old, pattern, card.fields);
+            pattern = personalMain ? &*g.alternative : &g.primary;
+        writeOne(w, g, old, *pattern, card.fields);
     }
     if (format == MarcFormat::Marc21)
         setTitleAddedEntry(record);

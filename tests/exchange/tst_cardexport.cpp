@@ -14,6 +14,9 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <algorithm>
+#include <random>
+
 namespace {
 
 // Every sample card stored under "Storia" (the journal under "Antica"), in order.
@@ -36,6 +39,8 @@ private slots:
     void recordsReadByYaz_data();
     void recordsReadByYaz();
     void keptRecordTravelsOn();
+    void recordsInTheListsOrder_data();
+    void recordsInTheListsOrder();
     void replacedOnlyAfterYes_data();
     void replacedOnlyAfterYes();
     void failedOrCancelledLeavesOldFile_data();
@@ -182,6 +187,79 @@ void TestCardExport::keptRecordTravelsOn()
         if (link)
             QCOMPARE(link->subfield('u'), QStringLiteral("http://example.invalid/libro"));
     }
+}
+
+void TestCardExport::recordsInTheListsOrder_data()
+{
+    AddRecordFileRows();
+}
+
+// Several hundred cards, in an order that is not their record numbers' (a
+// results list in title order): the file has them in the list's order, each
+// followed by its chapters or articles; and when two cards cannot be written,
+// the failure names the one the list gives first.
+void TestCardExport::recordsInTheListsOrder()
+{
+    QFETCH(int, file);
+    QFETCH(int, marc);
+    ExchangeFixture f;
+    QVector<CardRef> refs = StoreSamples(f);
+    f.db().BeginTrans();
+    for (int n = 0; n < 700; ++n) {
+        CardData book;
+        book.fields.insert(QStringLiteral("Titolo"), QStringLiteral("Libro %1").arg(n));
+        refs << CardRef{1, InsertCardData(f.db(), f.storia, book)};
+    }
+    f.db().CommitTrans();
+    std::shuffle(refs.begin(), refs.end(), std::mt19937(19));
+    QStringList expected;
+    for (const CardRef &ref : std::as_const(refs)) {
+        expected << CardExportModel::ControlNumber(ref.kind, ref.id);
+        for (int n = 1; n <= ReadCardData(f.db(), ref.kind, ref.id).subRecords.size(); ++n)
+            expected << CardExportModel::SubRecordControlNumber(ref.kind, ref.id, n);
+    }
+    const QString path = f.path(QStringLiteral("ordine.") + CardExportModel::Suffix(ExportFileFormat(file)));
+    {
+        CardExportModel model(f.db(), f.prompt, refs);
+        model.setOptions({ExportFileFormat(file), MarcFormat(marc), QLatin1Char(';')});
+        f.prompt.expectNotice(CardExportModel::DoneMessage(int(refs.size()), path), CardExportModel::Title,
+                              UserPrompt::Icon::Information);
+        QVERIFY(model.exportTo(path));
+    }
+    QStringList written;
+    MarcFileReader reader(path);
+    QVERIFY(reader.open());
+    for (MarcFileItem item; reader.next(item);) {
+        QVERIFY2(item.ok(), qPrintable(item.reason));
+        written << item.record.controlValue(QStringLiteral("001"));
+    }
+    QCOMPARE(written, expected);
+
+    if (ExportFileFormat(file) != ExportFileFormat::Iso2709)
+        return;
+    // Two books too long for ISO 2709, in different stretches of the list.
+    const CardRef first = refs.at(310);
+    const CardRef second = refs.at(40);
+    QVERIFY(first.kind == 1 && second.kind == 1);
+    for (const CardRef &ref : {first, second})
+        f.db().execute(QStringLiteral("UPDATE Libri SET Abstract=?1 WHERE IdLibro=?2"),
+                       {QString(120000, QLatin1Char('x')), ref.id});
+    CardExportModel model(f.db(), f.prompt, refs.mid(41) + refs.mid(0, 41));
+    model.setOptions({ExportFileFormat(file), MarcFormat(marc), QLatin1Char(';')});
+    f.prompt.expectQuestion(CardExportModel::ReplaceQuestion(path), CardExportModel::Title, UserPrompt::Icon::Question,
+                            true);
+    QString reason;
+    try {
+        WriteIso2709(RecordFromCard(MarcFormat(marc), ReadCardData(f.db(), 1, first.id),
+                                    CardExportModel::ControlNumber(1, first.id)));
+    } catch (const MarcError &e) {
+        reason = QStringLiteral("scheda Libri n. %1: %2").arg(first.id).arg(e.reason());
+    }
+    QVERIFY(!reason.isEmpty());
+    f.prompt.expectNotice(CardExportModel::FailedMessage(path, reason), CardExportModel::Title,
+                          UserPrompt::Icon::Critical);
+    QVERIFY(!model.exportTo(path));
+    QVERIFY(f.prompt.scriptDone());
 }
 
 void TestCardExport::replacedOnlyAfterYes_data()
