@@ -21,6 +21,7 @@
 #include <atomic>
 #include <exception>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -261,18 +262,26 @@ void CardExportModel::writeRecords(const QString &path)
     int done = 0;
     for (ExportBatch current = ReadExportBatch(m_connection, m_cards, 0); current.from < current.to;) {
         QVector<MadeCard> made(current.to - current.from);
+        // Each thread fills the places it takes, through a pointer taken here:
+        // the vector itself is not touched while both run.
+        MadeCard *const places = made.data();
         std::atomic<qsizetype> next = 0;
         const auto makeSome = [&] {
             for (qsizetype i; (i = next.fetch_add(1)) < made.size();) {
                 const CardRef &ref = m_cards.at(current.from + i);
                 if (const CardData *card = current.card(ref))
-                    made[i] = MakeCard(format, syntax, ref, *card, current.source(ref));
+                    places[i] = MakeCard(format, syntax, ref, *card, current.source(ref));
             }
         };
         ExportBatch following;
         std::exception_ptr readFailure;
         {
-            std::jthread helper(makeSome);
+            std::jthread helper;
+            try {
+                helper = std::jthread(makeSome);
+            } catch (const std::system_error &) {
+                // No second thread to be had: this one makes them all.
+            }
             try {
                 following = ReadExportBatch(m_connection, m_cards, current.to);
             } catch (...) {
