@@ -201,6 +201,8 @@ void ImportaRecord::showProgress(const ImportProgress &p)
     if (m_sinceEvents.elapsed() < EventsEveryMs && !p.finishing)
         return;
     if (p.finishing) {
+        // Past this point nothing would take the click until the end.
+        cmdAnnulla->setEnabled(false);
         prgImport->setValue(BarSteps);
         lblStato->setText(QStringLiteral("Aggiornamento degli indici e salvataggio di %1 schede…").arg(p.total));
     } else if (p.writing) {

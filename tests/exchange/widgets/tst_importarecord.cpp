@@ -2,10 +2,12 @@
 #include "exchange/ImportDuplicatesList.h"
 #include "exchange/MarcImportModel.h"
 #include "exchange/widgets/ImportaRecord.h"
+#include "store/sqlite/SqliteEngine.h"
 
 #include <QAbstractItemModelTester>
 #include "NamedChild.h"
 
+#include <sqlite3.h>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -84,7 +86,28 @@ void TestImportaRecord::readImportAndSaveReport()
     QVERIFY(!named<QPushButton>(&w, "cmdImportaTutti")->isEnabled());
     QCOMPARE(named<QProgressBar>(&w, "prgImport")->value(), named<QProgressBar>(&w, "prgImport")->maximum());
 
+    // What the dialog shows while the import commits: its last step, which
+    // can no longer be cancelled.
+    struct AtCommit {
+        ImportaRecord *w;
+        QString status;
+        bool annulla = true;
+    } atCommit{&w};
+    sqlite3_commit_hook(
+        SqliteHandle(f.db()),
+        [](void *seen) {
+            auto *a = static_cast<AtCommit *>(seen);
+            a->status = named<QLabel>(a->w, "lblStato")->text();
+            a->annulla = named<QPushButton>(a->w, "cmdAnnulla")->isEnabled();
+            return 0;
+        },
+        &atCommit);
     QTest::mouseClick(named<QPushButton>(&w, "cmdImporta"), Qt::LeftButton);
+    sqlite3_commit_hook(SqliteHandle(f.db()), nullptr, nullptr);
+    QCOMPARE(
+        atCommit.status,
+        QStringLiteral("Aggiornamento degli indici e salvataggio di %1 schede…").arg(model.report().importedCards()));
+    QVERIFY(!atCommit.annulla);
     QCOMPARE(model.state(), MarcImportModel::State::Imported);
     QCOMPARE(f.count(QStringLiteral("Libri")), 1);
     QCOMPARE(named<QPlainTextEdit>(&w, "txtResoconto")->toPlainText(), model.report().lines().join(QLatin1Char('\n')));
