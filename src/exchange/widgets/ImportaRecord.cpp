@@ -201,10 +201,13 @@ void ImportaRecord::showProgress(const ImportProgress &p)
     if (m_sinceEvents.elapsed() < EventsEveryMs && !p.finishing)
         return;
     if (p.finishing) {
-        // Past this point nothing would take the click until the end.
-        cmdAnnulla->setEnabled(false);
         prgImport->setValue(BarSteps);
         lblStato->setText(QStringLiteral("Aggiornamento degli indici e salvataggio di %1 schede…").arg(p.total));
+        // A click on "Annulla" made while the last cards were written is
+        // taken first, and still cancels; past this point nothing would take
+        // one until the end.
+        QCoreApplication::processEvents();
+        cmdAnnulla->setEnabled(false);
     } else if (p.writing) {
         prgImport->setValue(p.total > 0 ? int(qint64(p.records) * BarSteps / p.total) : 0);
         lblStato->setText(QStringLiteral("Scrittura delle schede: %1 di %2").arg(p.records).arg(p.total));

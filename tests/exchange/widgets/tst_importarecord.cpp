@@ -32,6 +32,7 @@ private slots:
     void readImportAndSaveReport();
     void duplicatesChosenInTheList();
     void annullaStopsTheReading();
+    void annullaTakenUntilTheLastStep();
 };
 
 void TestImportaRecord::controlsAndStates()
@@ -198,6 +199,35 @@ void TestImportaRecord::annullaStopsTheReading()
     QVERIFY(w.isVisible());
     QCOMPARE(f.count(QStringLiteral("Libri")), 0);
     QVERIFY(named<QPushButton>(&w, "cmdChiudi")->isEnabled());
+}
+
+// A click on "Annulla" made while the last card is written reaches the
+// dialog only when it next lets events through, at the last step: it still
+// cancels, and the catalogue keeps none of the file.
+void TestImportaRecord::annullaTakenUntilTheLastStep()
+{
+    ExchangeFixture f;
+    MarcImportModel model(f.db(), f.prompt, f.storia, QStringLiteral("Mediateca\\Storia"));
+    ImportaRecord w(model);
+    w.show();
+    named<QLineEdit>(&w, "txtFile")->setText(QFINDTESTDATA(Fixture));
+    QTest::mouseClick(named<QPushButton>(&w, "cmdLeggi"), Qt::LeftButton);
+    QCOMPARE(model.state(), MarcImportModel::State::Read);
+    // The click, queued by the catalogue as it stores the last card's record.
+    sqlite3_create_function(
+        SqliteHandle(f.db()), "clicca_annulla", 0, SQLITE_UTF8, named<QPushButton>(&w, "cmdAnnulla"),
+        [](sqlite3_context *context, int, sqlite3_value **) {
+            auto *annulla = static_cast<QPushButton *>(sqlite3_user_data(context));
+            QTimer::singleShot(0, annulla, [annulla] { annulla->click(); });
+        },
+        nullptr, nullptr);
+    f.db().execute(QStringLiteral("CREATE TEMP TRIGGER clic AFTER INSERT ON RecordOrigine "
+                                  "WHEN (SELECT count(*) FROM RecordOrigine) = %1 BEGIN SELECT clicca_annulla(); END")
+                       .arg(model.staged().size()));
+    QTest::mouseClick(named<QPushButton>(&w, "cmdImporta"), Qt::LeftButton);
+    QCOMPARE(model.state(), MarcImportModel::State::Cancelled);
+    QCOMPARE(f.count(QStringLiteral("RecordOrigine")), 0);
+    QCOMPARE(f.count(QStringLiteral("Libri")), 0);
 }
 
 QTEST_MAIN(TestImportaRecord)
