@@ -4,6 +4,8 @@
 #include "store/Query.h"
 #include "store/SqlLiteral.h"
 
+#include <QSet>
+
 void KeepSourceRecord(CatalogueConnection &connection, int kind, qint32 cardId, const SourceRecord &record)
 {
     // One record per card: the new one takes the place of any earlier one.
@@ -24,6 +26,8 @@ std::optional<SourceRecord> SourceRecordOf(CatalogueConnection &connection, int 
 QHash<qint32, SourceRecord> SourceRecordsOf(CatalogueConnection &connection, int kind, const QVector<qint32> &cardIds)
 {
     QHash<qint32, SourceRecord> out;
+    // A range may hold cards not asked for: only those asked for are given.
+    const QSet<qint32> wanted(cardIds.cbegin(), cardIds.cend());
     ForIdConditions(QStringLiteral("IdScheda"), cardIds, [&](const QString &condition) {
         // Newest first: a card that kept more than one record gives its newest.
         Query q(connection,
@@ -33,7 +37,7 @@ QHash<qint32, SourceRecord> SourceRecordsOf(CatalogueConnection &connection, int
                 {kind});
         while (q.next()) {
             const qint32 id = qint32(q.integer(0));
-            if (!out.contains(id))
+            if (wanted.contains(id) && !out.contains(id))
                 out.insert(id, SourceRecord{q.text(1), q.text(2).toUtf8()});
         }
     });

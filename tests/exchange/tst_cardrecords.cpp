@@ -1,5 +1,6 @@
 #include "CardFixtures.h"
 #include "TempCatalogue.h"
+#include "catalogue/SourceRecord.h"
 #include "exchange/CardRecords.h"
 #include "exchange/MarcMapping.h"
 #include "store/StoreError.h"
@@ -214,6 +215,25 @@ void TestCardRecords::cardsReadTogetherAsOneByOne()
         QCOMPARE(read.subRecords.size(), one.subRecords.size());
     }
     QCOMPARE(together.value(ids[1]).descriptors.first(), fullCard(kind).descriptors.last());
+
+    // Ids that nearly fill their span, one left out in the middle: the card
+    // and the kept record left out are not given.
+    QVector<qint32> dense = ids;
+    for (int n = 0; n < 3; ++n)
+        dense << InsertCardData(c.db, 1, bare);
+    for (qint32 id : std::as_const(dense))
+        KeepSourceRecord(c.db, kind, id, {QStringLiteral("MARC21"), QByteArrayLiteral("<record/>")});
+    const qint32 left = dense.takeAt(3);
+    QCOMPARE(dense.last() - dense.first() + 1, 6);
+    const QHash<qint32, CardData> read = ReadCardsData(c.db, kind, dense);
+    const QHash<qint32, SourceRecord> kept = SourceRecordsOf(c.db, kind, dense);
+    for (qint32 id : std::as_const(dense)) {
+        QVERIFY(read.contains(id));
+        QVERIFY(kept.contains(id));
+    }
+    QCOMPARE(read.size(), dense.size());
+    QCOMPARE(kept.size(), dense.size());
+    QVERIFY(!read.contains(left) && !kept.contains(left));
 }
 
 QTEST_GUILESS_MAIN(TestCardRecords)
